@@ -4,6 +4,12 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+# ORBIMAP_WIN_DEPS: the prefix of the cross-built image libraries
+# (scripts/build-win-deps.sh).
+if(NOT ORBIMAP_WIN_DEPS)
+  set(ORBIMAP_WIN_DEPS ${CMAKE_CURRENT_LIST_DIR}/../build/deps-win64)
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORBIMAP_WIN_DEPS)
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${ORBIMAP_WIN_DEPS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
