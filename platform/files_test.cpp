@@ -1,0 +1,133 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+static std::string FreshFolder(const char* leaf) {
+  const char* base = std::getenv("ORBIMAP_TEST_TMP");
+  fs::path dir = base && base[0] ? fs::path(base) : fs::temp_directory_path() / "orbimap-files-test";
+  dir /= leaf;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string s = dir.string();
+  s += (char)fs::path::preferred_separator;
+  return s;
+}
+
+static std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(PlatformFiles, WriterKeepsOldBytesUntilCut) {
+  std::string dir = FreshFolder("writer");
+  std::string path = dir + "f.bin";
+  { std::ofstream(path, std::ios::binary) << "0123456789ABCDEFGHIJ"; }
+
+  FileHandle h = kNoFile;
+  ASSERT_TRUE(PlatformOpenFile(path.c_str(), true, &h));
+  uint32_t done = 0;
+  ASSERT_TRUE(PlatformWriteFile(h, "abcdefghij", 10, &done));
+  EXPECT_EQ(done, 10u);
+  PlatformCloseFile(h);
+  EXPECT_EQ(ReadAll(path), "abcdefghijABCDEFGHIJ");
+
+  ASSERT_TRUE(PlatformOpenFile(path.c_str(), true, &h));
+  ASSERT_TRUE(PlatformWriteFile(h, "xyz", 3, &done));
+  ASSERT_TRUE(PlatformSetEndOfFile(h));
+  PlatformCloseFile(h);
+  EXPECT_EQ(ReadAll(path), "xyz");
+}
+
+TEST(PlatformFiles, ReaderNeedsAnExistingFileAndReadsShortAtTheEnd) {
+  std::string dir = FreshFolder("reader");
+  FileHandle h = 12345;
+  EXPECT_FALSE(PlatformOpenFile((dir + "missing").c_str(), false, &h));
+  EXPECT_EQ(h, 12345);  // unchanged on failure
+  EXPECT_FALSE(PlatformOpenFile(dir.c_str(), false, &h));  // a folder is no file
+
+  { std::ofstream(dir + "five", std::ios::binary) << "12345"; }
+  ASSERT_TRUE(PlatformOpenFile((dir + "five").c_str(), false, &h));
+  char buf[16];
+  uint32_t done = 99;
+  EXPECT_TRUE(PlatformReadFile(h, buf, 16, &done));
+  EXPECT_EQ(done, 5u);
+  EXPECT_TRUE(PlatformReadFile(h, buf, 16, &done));
+  EXPECT_EQ(done, 0u);
+  PlatformCloseFile(h);
+}
+
+TEST(PlatformFiles, TempPathOverrideEndsInSeparator) {
+  char buf[260];
+  std::string dir = FreshFolder("temp");
+  std::string bare = dir.substr(0, dir.size() - 1);
+  PlatformSetTempPathOverride(bare.c_str());
+  uint32_t n = PlatformTempPath(buf, sizeof buf);
+  EXPECT_EQ(std::string(buf), dir);
+  EXPECT_EQ(n, dir.size());
+  EXPECT_EQ(PlatformTempPath(buf, 3), 0u);  // too small a buffer
+
+  PlatformSetTempPathOverride(nullptr);
+  n = PlatformTempPath(buf, sizeof buf);
+  ASSERT_GT(n, 0u);
+  EXPECT_TRUE(buf[n - 1] == '\\' || buf[n - 1] == '/');
+}
+
+TEST(PlatformFiles, FoldersMovesAndBackslashes) {
+  std::string dir = FreshFolder("folders");
+  std::string sub = dir + "sub";
+  EXPECT_TRUE(PlatformCreateFolder(sub.c_str()));
+  EXPECT_FALSE(PlatformCreateFolder(sub.c_str()));  // exists already
+  EXPECT_TRUE(PlatformPathExists(sub.c_str()));
+
+  // Windows-style separators reach the same file on every target.
+  std::string winPath = sub + "\\a.txt";
+  FileHandle h;
+  ASSERT_TRUE(PlatformOpenFile(winPath.c_str(), true, &h));
+  PlatformCloseFile(h);
+  EXPECT_TRUE(fs::exists(fs::path(sub) / "a.txt"));
+
+  std::string a = sub + "\\a.txt", b = sub + "\\b.txt";
+  EXPECT_TRUE(PlatformMoveFile(a.c_str(), b.c_str()));
+  EXPECT_FALSE(PlatformPathExists(a.c_str()));
+  ASSERT_TRUE(PlatformOpenFile(a.c_str(), true, &h));
+  PlatformCloseFile(h);
+  EXPECT_FALSE(PlatformMoveFile(a.c_str(), b.c_str()));  // target exists
+  EXPECT_TRUE(PlatformPathExists(a.c_str()));
+}
+
+TEST(PlatformFiles, FindsFilesByPatternIgnoringCase) {
+  std::string dir = FreshFolder("find");
+  for (const char* name : {"one.k7k", "TWO.K7K", "three.txt"}) {
+    std::ofstream(dir + name) << "x";
+  }
+  FileFind find;
+  FileFindEntry entry;
+  std::set<std::string> found;
+  std::string pattern = dir + "*.k7k";
+  if (PlatformFindFirst(pattern.c_str(), &find, &entry)) {
+    do found.insert(entry.name);
+    while (PlatformFindNext(&find, &entry));
+    PlatformFindClose(&find);
+  }
+  EXPECT_EQ(found, (std::set<std::string>{"one.k7k", "TWO.K7K"}));
+  EXPECT_FALSE(PlatformFindFirst((dir + "*.psd").c_str(), &find, &entry));
+}
+
+TEST(PlatformFiles, WildcardMatch) {
+  struct Case { const char* pattern; const char* name; bool match; };
+  const Case cases[] = {
+      {"*", "", true},          {"*.k7k", "a.K7K", true},  {"*.k7k", "a.k7k.txt", false},
+      {"a?c", "abc", true},     {"a?c", "ac", false},      {"*a*b", "xaxxb", true},
+      {"*a*b", "xaxxbc", false}, {"", "x", false},         {"**", "abc", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WildcardMatchNoCase(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
