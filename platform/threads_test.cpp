@@ -123,6 +123,9 @@ TEST(Threads, StackSizeIsHonoured) {
 #ifdef _WIN32
     size_t granted = (asked + 0xFFFF) / 0x10000 * 0x10000;
     size_t limit = granted < (size_t(1) << 20) ? size_t(1) << 20 : granted;
+#elif defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer's runtime enlarges every thread stack it starts.
+    size_t limit = asked + (size_t(1) << 20);
 #else
     size_t limit = asked + 128 * 1024;
 #endif
