@@ -1,0 +1,245 @@
+#include "host/image_io.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include "host/test_folder.h"
+#include "host/test_images.h"
+
+namespace {
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(HostImageIo, SixteenBitScaleConversionsRoundTripEveryHostValue) {
+  EXPECT_EQ(HostToFile16(0), 0);
+  EXPECT_EQ(HostToFile16(32768), 65535);
+  EXPECT_EQ(HostToFile16(16384), 32768);  // 32767.5 rounds up
+  EXPECT_EQ(FileToHost16(65535), 32768);
+  EXPECT_EQ(FileToHost16(1), 1);          // 0.50001 rounds up
+  EXPECT_EQ(FileToHost16(32768), 16384);
+  for (uint32_t h = 0; h <= 32768; ++h) {
+    ASSERT_EQ(FileToHost16(HostToFile16(static_cast<uint16_t>(h))), h);
+  }
+}
+
+struct LosslessCase {
+  const char* extension;
+  int32_t colourPlanes;
+  bool hasAlpha;
+  int32_t depth;
+};
+
+TEST(HostImageIo, LosslessFormatsRoundTripEveryLayoutExactly) {
+  const LosslessCase cases[] = {
+      {".png", 1, false, 8},  {".png", 1, true, 8},   {".png", 3, false, 8},
+      {".png", 3, true, 8},   {".png", 1, false, 16}, {".png", 3, true, 16},
+      {".tif", 1, false, 8},  {".tif", 3, true, 8},   {".tiff", 1, true, 16},
+      {".tif", 3, false, 16}, {".tif", 1, false, 32}, {".TIF", 3, true, 32},
+  };
+  const std::string folder = TestFolder();
+  for (const LosslessCase& c : cases) {
+    SCOPED_TRACE(std::string(c.extension) + " planes " + std::to_string(c.colourPlanes) +
+                 (c.hasAlpha ? " alpha" : "") + " depth " + std::to_string(c.depth));
+    const HostImage image = PatternImage(37, 23, c.colourPlanes, c.hasAlpha, c.depth);
+    const std::string path = folder + "/image" + std::to_string(c.depth) +
+                             std::to_string(c.colourPlanes) + (c.hasAlpha ? "a" : "") +
+                             c.extension;
+    ASSERT_EQ(WriteImageFile(path, image).status, ImageIoStatus::ok);
+    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+    HostImage back;
+    const ImageIoResult read = ReadImageFile(path, back);
+    ASSERT_EQ(read.status, ImageIoStatus::ok) << read.message;
+    EXPECT_EQ(back.width, image.width);
+    EXPECT_EQ(back.height, image.height);
+    EXPECT_EQ(back.colourPlanes, image.colourPlanes);
+    EXPECT_EQ(back.hasAlpha, image.hasAlpha);
+    EXPECT_EQ(back.depth, image.depth);
+    EXPECT_TRUE(back.pixels == image.pixels);
+  }
+}
+
+TEST(HostImageIo, SixteenBitPngHoldsTheFullFileScale) {
+  HostImage image;
+  InitImage(image, 2, 1, 1, false, 16);
+  const uint16_t host[2] = {32768, 1};
+  std::memcpy(image.pixels.data(), host, 4);
+  const std::string path = TestFolder() + "/scale.png";
+  ASSERT_EQ(WriteImageFile(path, image).status, ImageIoStatus::ok);
+  HostImage back;
+  ASSERT_EQ(ReadImageFile(path, back).status, ImageIoStatus::ok);
+  uint16_t got[2];
+  std::memcpy(got, back.pixels.data(), 4);
+  EXPECT_EQ(got[0], 32768);
+  EXPECT_EQ(got[1], 1);
+#ifndef _WIN32
+  // An independent reader sees the file's 0..65535 values: 65535 and 2.
+  const std::string command =
+      "identify -format '%[fx:int(65535*maxima+0.5)] %[fx:int(65535*minima+0.5)]' '" + path +
+      "' 2>/dev/null";
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char text[64] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, pipe);
+    if (pclose(pipe) == 0 && n > 0) {
+      EXPECT_STREQ(text, "65535 2");
+    }
+  }
+#endif
+}
+
+TEST(HostImageIo, JpegRoundTripsCloselyAndRefusesWhatItCannotHold) {
+  const std::string folder = TestFolder();
+  HostImage image;
+  InitImage(image, 64, 48, 3, false, 8);
+  for (int32_t y = 0; y < 48; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      uint8_t* p = image.pixels.data() + (static_cast<size_t>(y) * 64 + x) * 3;
+      p[0] = static_cast<uint8_t>(x * 4);
+      p[1] = static_cast<uint8_t>(y * 5);
+      p[2] = 128;
+    }
+  }
+  const std::string path = folder + "/smooth.jpg";
+  ASSERT_EQ(WriteImageFile(path, image).status, ImageIoStatus::ok);
+  HostImage back;
+  ASSERT_EQ(ReadImageFile(path, back).status, ImageIoStatus::ok);
+  ASSERT_EQ(back.colourPlanes, 3);
+  ASSERT_EQ(back.pixels.size(), image.pixels.size());
+  int maxError = 0;
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    maxError = std::max(maxError, std::abs(int(back.pixels[i]) - int(image.pixels[i])));
+  }
+  EXPECT_LE(maxError, 6);
+
+  const HostImage alpha = PatternImage(8, 8, 3, true, 8);
+  EXPECT_EQ(WriteImageFile(folder + "/alpha.jpg", alpha).status, ImageIoStatus::unsupported);
+  EXPECT_EQ(WriteImageFile(folder + "/deep.jpeg", PatternImage(8, 8, 1, false, 16)).status,
+            ImageIoStatus::unsupported);
+  EXPECT_EQ(WriteImageFile(folder + "/float.png", PatternImage(8, 8, 1, false, 32)).status,
+            ImageIoStatus::unsupported);
+  EXPECT_EQ(WriteImageFile(folder + "/image.bmp", alpha).status, ImageIoStatus::unsupported);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/alpha.jpg"));
+}
+
+TEST(HostImageIo, DamagedAndMissingFilesAreClearErrors) {
+  const std::string folder = TestFolder();
+  const HostImage image = PatternImage(64, 64, 3, false, 8);
+  ASSERT_EQ(WriteImageFile(folder + "/good.jpg", image).status, ImageIoStatus::ok);
+  ASSERT_EQ(WriteImageFile(folder + "/good.png", image).status, ImageIoStatus::ok);
+  ASSERT_EQ(WriteImageFile(folder + "/good.tif", image).status, ImageIoStatus::ok);
+
+  std::vector<uint8_t> jpeg = FileBytes(folder + "/good.jpg");
+  WriteBytes(folder + "/cut.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
+  std::vector<uint8_t> png = FileBytes(folder + "/good.png");
+  png[png.size() / 2] ^= 0x5A;  // the CRC of the data chunk no longer matches
+  WriteBytes(folder + "/bad.png", png);
+  std::vector<uint8_t> tiff = FileBytes(folder + "/good.tif");
+  WriteBytes(folder + "/cut.tif", std::vector<uint8_t>(tiff.begin(), tiff.begin() + 16));
+  WriteBytes(folder + "/text.png", {'h', 'e', 'l', 'l', 'o'});
+  WriteBytes(folder + "/empty.jpg", {});
+
+  const struct {
+    const char* name;
+    ImageIoStatus status;
+  } cases[] = {
+      {"cut.jpg", ImageIoStatus::corrupt},   {"bad.png", ImageIoStatus::corrupt},
+      {"cut.tif", ImageIoStatus::corrupt},   {"text.png", ImageIoStatus::corrupt},
+      {"empty.jpg", ImageIoStatus::corrupt}, {"missing.png", ImageIoStatus::cannotOpen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostImage back;
+    const ImageIoResult result = ReadImageFile(folder + "/" + c.name, back);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_NE(result.message.find(c.name), std::string::npos) << result.message;
+    EXPECT_TRUE(back.pixels.empty());
+  }
+}
+
+// A TIFF written directly with libtiff, for layouts this host never writes.
+void WriteRawTiff(const std::string& path, uint16_t samples, uint16_t extraType,
+                  const std::vector<uint8_t>& data, uint32_t width, uint16_t planar) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1u);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(8));
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, static_cast<uint16_t>(samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK));
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, planar);
+  const uint16_t colour = samples >= 3 ? 3 : 1;
+  if (samples > colour) {
+    std::vector<uint16_t> extras(samples - colour, EXTRASAMPLE_UNSPECIFIED);
+    extras[0] = extraType;
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(extras.size()), extras.data());
+  }
+  if (planar == PLANARCONFIG_SEPARATE) {
+    for (uint16_t s = 0; s < samples; ++s) {
+      std::vector<uint8_t> row(width);
+      for (uint32_t x = 0; x < width; ++x) row[x] = data[x * samples + s];
+      TIFFWriteScanline(tif, row.data(), 0, s);
+    }
+  } else {
+    std::vector<uint8_t> row = data;
+    TIFFWriteScanline(tif, row.data(), 0, 0);
+  }
+  TIFFClose(tif);
+}
+
+TEST(HostImageIo, TiffVariantsAreReadAsTheHostHoldsThemOrRefused) {
+  const std::string folder = TestFolder();
+  // Premultiplied grey with alpha: (100, 200) is straight grey 128 at alpha 200.
+  WriteRawTiff(folder + "/assoc.tif", 2, EXTRASAMPLE_ASSOCALPHA, {100, 200, 0, 0}, 2,
+               PLANARCONFIG_CONTIG);
+  HostImage image;
+  ASSERT_EQ(ReadImageFile(folder + "/assoc.tif", image).status, ImageIoStatus::ok);
+  EXPECT_TRUE(image.hasAlpha);
+  EXPECT_EQ(image.pixels, (std::vector<uint8_t>{128, 200, 0, 0}));
+
+  // Separate planes are interleaved on reading.
+  const std::vector<uint8_t> rgba = {1, 2, 3, 4, 5, 6, 7, 8};
+  WriteRawTiff(folder + "/planar.tif", 4, EXTRASAMPLE_UNASSALPHA, rgba, 2, PLANARCONFIG_SEPARATE);
+  ASSERT_EQ(ReadImageFile(folder + "/planar.tif", image).status, ImageIoStatus::ok);
+  EXPECT_EQ(image.pixels, rgba);
+
+  // Five samples: RGB with two extra channels is a multichannel image.
+  WriteRawTiff(folder + "/five.tif", 5, EXTRASAMPLE_UNASSALPHA, std::vector<uint8_t>(10, 9), 2,
+               PLANARCONFIG_CONTIG);
+  const ImageIoResult refused = ReadImageFile(folder + "/five.tif", image);
+  EXPECT_EQ(refused.status, ImageIoStatus::unsupported);
+  EXPECT_NE(refused.message.find("multichannel"), std::string::npos) << refused.message;
+}
+
+TEST(HostImageIo, MasksMustBeGreyAndOfTheImageSize) {
+  const std::string folder = TestFolder();
+  HostImage deep;
+  InitImage(deep, 3, 1, 1, false, 16);
+  const uint16_t values[3] = {0, 16384, 32768};
+  std::memcpy(deep.pixels.data(), values, sizeof values);
+  ASSERT_EQ(WriteImageFile(folder + "/deep.png", deep).status, ImageIoStatus::ok);
+  HostImage mask;
+  ASSERT_EQ(ReadMaskFile(folder + "/deep.png", 3, 1, mask).status, ImageIoStatus::ok);
+  EXPECT_EQ(mask.depth, 8);
+  EXPECT_EQ(mask.pixels, (std::vector<uint8_t>{0, 128, 255}));
+
+  ASSERT_EQ(WriteImageFile(folder + "/rgb.png", PatternImage(3, 1, 3, false, 8)).status,
+            ImageIoStatus::ok);
+  EXPECT_EQ(ReadMaskFile(folder + "/rgb.png", 3, 1, mask).status, ImageIoStatus::unsupported);
+  EXPECT_EQ(ReadMaskFile(folder + "/deep.png", 4, 1, mask).status, ImageIoStatus::unsupported);
+}
+
+}  // namespace
