@@ -1,0 +1,456 @@
+#include "frame/settings_file.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "frame/parameter_record.h"
+#include "frame/plugin_main.h"
+#include "frame/script_params.h"
+
+// Whole-number conversion of a double toward zero, pinned to the i32 range
+// (NaN gives 0) so that hostile values stay defined.
+static int32_t TruncToInt32(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return (int32_t)value;
+}
+
+// The i32 arithmetic of the repairs wraps instead of overflowing.
+static int32_t Wrap(int64_t value) { return (int32_t)(uint32_t)(uint64_t)value; }
+
+// ---------------------------------------------------------------------------
+// Writing
+
+namespace {
+struct StreamWriter {
+  FileHandle file;
+  int16_t status;  // 0, or -20 once any write failed
+};
+}  // namespace
+
+static void Put(StreamWriter* w, uint32_t value) {
+  if (WriteBE32(value, w->file) != kFileOk) w->status = kFileWriteFailed;
+}
+static void PutInt(StreamWriter* w, int32_t value) { Put(w, (uint32_t)value); }
+static void PutColour(StreamWriter* w, uint16_t r, uint16_t g, uint16_t b) {
+  Put(w, r);
+  Put(w, g);
+  Put(w, b);
+}
+static void PutColour(StreamWriter* w, const uint16_t rgb[3]) { PutColour(w, rgb[0], rgb[1], rgb[2]); }
+static void PutX100(StreamWriter* w, float value) { PutInt(w, TruncToInt32((double)value * 100.0)); }
+static void PutBits(StreamWriter* w, float value) { Put(w, FloatBits(value)); }
+
+int16_t WriteSettingsStream(ParameterRecord* p, FileHandle file, bool withThumbnail) {
+  StreamWriter w = {file, kFileOk};
+  p->version = kSettingsVersion;
+  p->scriptScratch = 1;
+  PutInt(&w, p->version);                                      // 1
+  PutColour(&w, p->tabRed, p->tabGreen, p->tabBlue);           // 2-4
+  PutColour(&w, p->backdropRed, p->backdropGreen, p->backdropBlue);  // 5-7
+  PutColour(&w, p->spareColour1);                              // 8-10
+  PutInt(&w, p->input);                                        // 11
+  PutInt(&w, p->spareInt2);                                    // 12-14
+  PutInt(&w, p->spareInt3);
+  PutInt(&w, p->spareInt4);
+  PutInt(&w, p->latitudeInteger);                              // 15
+  PutInt(&w, p->spinInteger);                                  // 16
+  PutInt(&w, p->spareInt5);                                    // 17-20
+  PutInt(&w, p->spareInt6);
+  PutInt(&w, p->spareInt7);
+  PutInt(&w, p->spareInt8);
+  PutInt(&w, p->output);                                       // 21
+  PutInt(&w, p->flip);                                         // 22
+  PutInt(&w, p->hqpr);                                         // 23
+  PutInt(&w, p->spareInt9);                                    // 24
+  PutInt(&w, p->longitudeInteger);                             // 25
+  PutInt(&w, p->tabsInteger);                                  // 26
+  PutInt(&w, p->spareInt21);                                   // 27
+  PutInt(&w, p->spareInt10);                                   // 28
+  PutInt(&w, p->spareInt12);                                   // 29
+  PutInt(&w, p->spareInt13);                                   // 30
+  PutColour(&w, p->spareColour4);                              // 31-33
+  PutColour(&w, p->spareColour4);                              // 34-36, the same triple again
+  PutColour(&w, p->spareColour6);                              // 37-39
+  PutInt(&w, p->FOVInteger);                                   // 40
+  PutInt(&w, p->spareInt11);                                   // 41
+  PutInt(&w, p->grid);                                         // 42
+  PutInt(&w, p->glue);                                         // 43
+  Put(&w, p->scriptScratch);                                   // 44
+  PutInt(&w, p->spareInt14);                                   // 45
+  PutInt(&w, p->spareInt15);                                   // 46
+  PutInt(&w, p->faces);                                        // 47
+  PutInt(&w, p->spareInt17);                                   // 48
+  PutInt(&w, p->spareInt18);                                   // 49
+  PutX100(&w, p->spareFloat1);                                 // 50-55
+  PutX100(&w, p->spareFloat2);
+  PutX100(&w, p->spareFloat3);
+  PutX100(&w, p->spareFloat4);
+  PutX100(&w, p->spareFloat5);
+  PutX100(&w, p->spareFloat6);
+  PutInt(&w, p->spareInt1);                                    // 56
+  PutInt(&w, p->spareInt16);                                   // 57
+  Put(&w, p->scriptScratch);                                   // 58
+  PutInt(&w, p->spareInt19);                                   // 59
+  PutColour(&w, p->spareColour2);                              // 60-62
+  PutColour(&w, p->spareColour3);                              // 63-65
+  Put(&w, 0);                                                  // 66: the raw thumbnail slot, empty
+  PutColour(&w, p->spareColour5);                              // 67-69
+  Put(&w, 0xFFFFFFFFu);                                        // 70-71
+  Put(&w, 0xFFFFFFFFu);
+  PutInt(&w, p->brickLayers);                                  // 72
+  PutInt(&w, p->spareInt20);                                   // 73
+  PutInt(&w, p->spherePlan);                                   // 74
+  PutInt(&w, p->sphereStats);                                  // 75
+  PutInt(&w, p->cubeSide);                                     // 76
+  PutInt(&w, p->LDraw);                                        // 77
+  PutInt(&w, p->brickDiffusion);                               // 78
+  PutInt(&w, p->brickColorset);                                // 79
+  PutInt(&w, p->brickPlates);                                  // 80
+  PutInt(&w, p->faceSize);                                     // 81
+  PutInt(&w, p->sharpeningInteger);                            // 82
+  PutInt(&w, p->transparentGaps);                              // 83
+  PutInt(&w, p->edges);                                        // 84
+  // 85: the thumbnail block. Until settings thumbnails are made, every
+  // writer writes the empty block.
+  (void)withThumbnail;
+  Put(&w, 0);
+  PutInt(&w, p->anamorphosis);                                 // 86
+  PutInt(&w, p->dehalo);                                       // 87
+  PutInt(&w, p->grid2);                                        // 88
+  PutInt(&w, p->previewQuality);                               // 89
+  PutInt(&w, p->indicatrix);                                   // 90
+  PutBits(&w, p->latitude);                                    // 91-96
+  PutBits(&w, p->longitude);
+  PutBits(&w, p->spin);
+  PutBits(&w, p->FOV);
+  PutBits(&w, p->tabs);
+  PutBits(&w, p->sharpen);
+  PutColour(&w, p->lineColour);                                // 97-99
+  return w.status;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+namespace {
+struct StreamReader {
+  FileHandle file;
+  int32_t version;
+  int16_t status;  // 0, or -19 from the first failed read on
+};
+}  // namespace
+
+// Reads the next item when the file's version has it; false when it is
+// absent or the stream has failed (the target then keeps its value).
+static bool Next(StreamReader* r, int32_t gate, uint32_t* item) {
+  if (r->status != kFileOk || r->version < gate) return false;
+  uint32_t value;
+  r->status = ReadBE32(&value, r->file);
+  if (r->status != kFileOk) return false;
+  *item = value;
+  return true;
+}
+
+static constexpr int32_t kAllVersions = INT32_MIN;
+
+static bool GetInt(StreamReader* r, int32_t gate, int32_t* field) {
+  uint32_t item;
+  if (!Next(r, gate, &item)) return false;
+  *field = (int32_t)item;
+  return true;
+}
+static void GetU16(StreamReader* r, int32_t gate, uint16_t* field) {
+  uint32_t item;
+  if (Next(r, gate, &item)) *field = (uint16_t)item;
+}
+static void GetColour(StreamReader* r, int32_t gate, uint16_t* red, uint16_t* green, uint16_t* blue) {
+  GetU16(r, gate, red);
+  GetU16(r, gate, green);
+  GetU16(r, gate, blue);
+}
+static void GetColour(StreamReader* r, int32_t gate, uint16_t rgb[3]) { GetColour(r, gate, &rgb[0], &rgb[1], &rgb[2]); }
+static void GetX100(StreamReader* r, int32_t gate, float* field) {
+  uint32_t item;
+  if (Next(r, gate, &item)) *field = (float)((double)(int32_t)item * 0.01);
+}
+static void GetBits(StreamReader* r, int32_t gate, float* field) {
+  uint32_t item;
+  if (Next(r, gate, &item)) *field = FloatFromBits(item);
+}
+static void Discard(StreamReader* r, int32_t gate) {
+  uint32_t item;
+  Next(r, gate, &item);
+}
+
+// Item 66, the raw thumbnail slot of older files: a flag, then the side of a
+// square RGB picture, an unused word and the pixels. A reader without a
+// settings thumbnail skips the size of a 64 x 64 slot, whatever the stored
+// size, as the slot's readers always have.
+static void SkipRawThumbnail(StreamReader* r, int32_t gate) {
+  uint32_t flag, size, unused;
+  if (!Next(r, gate, &flag) || flag == 0) return;
+  if (!Next(r, gate, &size) || !Next(r, gate, &unused)) return;
+  r->status = SkipBytes(kRawThumbnailSkip, r->file);
+}
+
+// Item 85, the thumbnail block: flag 0 ends it; otherwise width, height, the
+// JPEG length and the JPEG bytes. A length beyond the JPEG buffer (for a
+// JPEG block) or beyond the file fails the read.
+static void SkipThumbnailBlock(StreamReader* r, int32_t gate) {
+  uint32_t flag, width, height, length;
+  if (!Next(r, gate, &flag) || flag == 0) return;
+  if (!Next(r, gate, &width) || !Next(r, gate, &height) || !Next(r, gate, &length)) return;
+  if ((int32_t)flag <= 1 && length > kThumbnailJpegCapacity) {
+    r->status = kFileReadFailed;
+    return;
+  }
+  if (length > (uint32_t)INT32_MAX) {
+    r->status = kFileReadFailed;
+    return;
+  }
+  r->status = SkipBytes((int32_t)length, r->file);
+}
+
+// The field of view of version-33 and older files with the rectilinear
+// output (14) was stored for a different lens model.
+static void ConvertOldRectilinearFov(ParameterRecord* p) {
+  float f = (float)((double)p->FOVInteger / 180.0);
+  if (f < 0.0f) f = 0.0f;
+  if (f >= 1.0f) return;
+  float g = (float)(std::atan(0.5 * std::tan((double)f * 1.5707963265)) * 0.6366197724870984);
+  p->FOVInteger = TruncToInt32((double)g * 180.0);
+  p->FOV = (float)((double)g * 180.0);
+}
+
+// Reads the whole stream into p, applying the repairs at their places. A
+// version-30 stream ends after item 66.
+static void ReadItems(StreamReader* r, ParameterRecord* p) {
+  const int32_t v = r->version;
+  GetColour(r, kAllVersions, &p->tabRed, &p->tabGreen, &p->tabBlue);  // 2-4
+  GetColour(r, kAllVersions, &p->backdropRed, &p->backdropGreen, &p->backdropBlue);  // 5-7
+  GetColour(r, kAllVersions, p->spareColour1);                        // 8-10
+  GetInt(r, kAllVersions, &p->input);                                 // 11
+  GetInt(r, kAllVersions, &p->spareInt2);                             // 12-14
+  GetInt(r, kAllVersions, &p->spareInt3);
+  GetInt(r, kAllVersions, &p->spareInt4);
+  GetInt(r, kAllVersions, &p->latitudeInteger);                       // 15
+  GetInt(r, kAllVersions, &p->spinInteger);                           // 16
+  GetInt(r, kAllVersions, &p->spareInt5);                             // 17-20
+  GetInt(r, kAllVersions, &p->spareInt6);
+  GetInt(r, kAllVersions, &p->spareInt7);
+  GetInt(r, kAllVersions, &p->spareInt8);
+  GetInt(r, kAllVersions, &p->output);                                // 21
+  GetInt(r, kAllVersions, &p->flip);                                  // 22
+  GetInt(r, kAllVersions, &p->hqpr);                                  // 23
+  GetInt(r, kAllVersions, &p->spareInt9);                             // 24
+  GetInt(r, kAllVersions, &p->longitudeInteger);                      // 25
+  // Repair 1: longitudes before version 15 counted the other way.
+  if (v < 15) p->longitudeInteger = Wrap(100 - (int64_t)p->longitudeInteger);
+  GetInt(r, kAllVersions, &p->tabsInteger);                           // 26
+  GetInt(r, kAllVersions, &p->spareInt21);                            // 27
+  GetInt(r, kAllVersions, &p->spareInt10);                            // 28
+  GetInt(r, kAllVersions, &p->spareInt12);                            // 29
+  GetInt(r, kAllVersions, &p->spareInt13);                            // 30
+  GetColour(r, kAllVersions, p->spareColour4);                        // 31-33
+  GetColour(r, kAllVersions, p->spareColour4);                        // 34-36: the second triple wins
+  GetColour(r, 2, p->spareColour6);                                   // 37-39
+  GetInt(r, 2, &p->FOVInteger);                                       // 40
+  GetInt(r, 2, &p->spareInt11);                                       // 41
+  // Repair 2: grid choices before version 11 started one lower.
+  if (GetInt(r, 2, &p->grid) && v < 11) p->grid = Wrap((int64_t)p->grid + 1);  // 42
+  GetInt(r, 3, &p->glue);                                             // 43
+  Discard(r, 3);                                                      // 44
+  GetInt(r, 4, &p->spareInt14);                                       // 45
+  GetInt(r, 4, &p->spareInt15);                                       // 46
+  GetInt(r, 4, &p->faces);                                            // 47
+  // Repair 3: the face switch means something else before version 25.
+  if (v < 25) p->faces = 0;
+  GetInt(r, 5, &p->spareInt17);                                       // 48
+  // Repair 4.
+  if (GetInt(r, 5, &p->spareInt18) && v < 13) p->spareInt18 = Wrap(100 - (int64_t)p->spareInt18);  // 49
+  // Repair 5: before version 7 these fields did not exist.
+  if (v < 7) {
+    p->spareColour4[0] = p->tabRed;
+    p->spareColour4[1] = p->tabGreen;
+    p->spareColour4[2] = p->tabBlue;
+    p->spareInt17 = 100;
+    p->output = 50;
+  }
+  GetX100(r, 8, &p->spareFloat1);                                     // 50-52
+  GetX100(r, 8, &p->spareFloat2);
+  GetX100(r, 8, &p->spareFloat3);
+  // Repair 6.
+  if (v < 9) p->FOVInteger = 0;
+  GetX100(r, 8, &p->spareFloat4);                                     // 53-55
+  GetX100(r, 8, &p->spareFloat5);
+  GetX100(r, 8, &p->spareFloat6);
+  GetInt(r, 12, &p->spareInt1);                                       // 56
+  GetInt(r, 14, &p->spareInt16);                                      // 57
+  Discard(r, 16);                                                     // 58
+  GetInt(r, 17, &p->spareInt19);                                      // 59
+  GetColour(r, 18, p->spareColour2);                                  // 60-62
+  GetColour(r, 18, p->spareColour3);                                  // 63-65
+  // Repair 7: spin, tabs and field of view of files before 19, 20 and 21.
+  if (v < 19) p->spinInteger = 57;
+  if (v < 20) p->tabsInteger = 0;
+  if (v < 21) p->FOVInteger = 50;
+  // Repair 8: the projection menus grew over the versions.
+  if (v < 27) p->faces = 0;
+  if (v < 28) p->output = Wrap((int64_t)p->output + 1);
+  if (v < 29 && p->output >= 25) p->output = Wrap((int64_t)p->output + 1);
+  if (v < 32 && p->output >= 34) p->output = Wrap((int64_t)p->output + 1);
+  if (v < 24) {
+    p->spareInt14 = 0;
+    p->input = TruncToInt32((double)p->input / 0.3);
+  }
+  if (v < 40 && p->output >= 16) p->output = Wrap((int64_t)p->output + 1);
+  // Repair 9.
+  if (p->output == 14 && v < 34) ConvertOldRectilinearFov(p);
+  SkipRawThumbnail(r, 22);                                            // 66
+  if (v == 30) return;  // the short format of version 30 ends here
+  GetColour(r, 23, p->spareColour5);                                  // 67-69
+  uint32_t item;
+  if (Next(r, 26, &item)) p->spareInt19 = (int32_t)item / 65536;      // 70
+  if (Next(r, 26, &item)) p->spareInt19 = (int32_t)item / 65536;      // 71
+  GetInt(r, 30, &p->brickLayers);                                     // 72
+  GetInt(r, 30, &p->spareInt20);                                      // 73
+  GetInt(r, 30, &p->spherePlan);                                      // 74
+  GetInt(r, 30, &p->sphereStats);                                     // 75
+  GetInt(r, 33, &p->cubeSide);                                        // 76
+  GetInt(r, 35, &p->LDraw);                                           // 77
+  GetInt(r, 35, &p->brickDiffusion);                                  // 78
+  GetInt(r, 35, &p->brickColorset);                                   // 79
+  GetInt(r, 35, &p->brickPlates);                                     // 80
+  GetInt(r, 36, &p->faceSize);                                        // 81
+  GetInt(r, 37, &p->sharpeningInteger);                               // 82
+  GetInt(r, 38, &p->transparentGaps);                                 // 83
+  GetInt(r, 38, &p->edges);                                           // 84
+  SkipThumbnailBlock(r, 40);                                          // 85
+  GetInt(r, 41, &p->anamorphosis);                                    // 86
+  GetInt(r, 42, &p->dehalo);                                          // 87
+  GetInt(r, 43, &p->grid2);                                           // 88
+  GetInt(r, 44, &p->previewQuality);                                  // 89
+  // Repair 10: output 35 of files before version 45 is today's 38.
+  if (v < 45 && p->output == 35) {
+    p->output = 38;
+    p->FOVInteger = 33;
+  }
+  GetInt(r, 46, &p->indicatrix);                                      // 90
+  GetBits(r, 47, &p->latitude);                                       // 91-96
+  GetBits(r, 47, &p->longitude);
+  GetBits(r, 47, &p->spin);
+  GetBits(r, 47, &p->FOV);
+  GetBits(r, 47, &p->tabs);
+  GetBits(r, 47, &p->sharpen);
+  GetColour(r, 48, p->lineColour);                                    // 97-99
+}
+
+void MigrateAngleFloatsOf(ParameterRecord* p) {
+  if (p->version < 1 || p->version > 46) return;
+  p->latitude = (float)p->latitudeInteger;
+  p->longitude = (float)p->longitudeInteger;
+  p->spin = (float)p->spinInteger;
+  p->FOV = (float)p->FOVInteger;
+  p->tabs = (float)p->tabsInteger;
+  p->sharpen = (float)p->sharpeningInteger;
+}
+
+// Output projection ids that exist: the menu and the few ids reached only
+// by scripting or used internally.
+static bool IsKnownOutputId(int32_t id) {
+  if (id >= 1 && id <= 338) return true;
+  switch (id) {
+    case 800: case 1038: case 1039: case 1040: case 1041: case 1042: case 1043: case 1046: case 1047:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SanitizeSettingsIds(ParameterRecord* p) {
+  if (p->input < 1 || p->input > 33) p->input = 1;
+  if (!IsKnownOutputId(p->output)) p->output = 1;
+  if (p->glue < 1 || p->glue > 69) p->glue = 1;
+  if (p->grid2 < 1 || p->grid2 > 7) p->grid2 = 1;
+  if (p->brickLayers < 3 || p->brickLayers > 150) p->brickLayers = 20;
+  if (p->cubeSide < 2 || p->cubeSide > 30000) p->cubeSide = 256;
+  if (p->faceSize < 2 || p->faceSize > 30000) p->faceSize = 500;
+}
+
+int16_t ReadSettingsStreamInto(ParameterRecord* params, FileHandle file, int32_t mode, bool* thumbLoaded) {
+  if (thumbLoaded) *thumbLoaded = false;
+  // Work on a copy: nothing of a stream that fails reaches the settings, and
+  // the thumbnail mode never changes them.
+  ParameterRecord work = *params;
+  uint32_t version;
+  int16_t status = ReadBE32(&version, file);
+  if (status != kFileOk) return kFileReadFailed;
+  work.version = (int32_t)version;
+  StreamReader r = {file, (int32_t)version, kFileOk};
+  ReadItems(&r, &work);
+  if (r.status != kFileOk) return kFileReadFailed;
+  if (mode != kReadLoad) return kSettingsDone;
+  // Repair 11, also after the short version-30 format, so that the angles
+  // follow their whole-degree copies for every file older than version 47.
+  MigrateAngleFloatsOf(&work);
+  SanitizeSettingsIds(&work);
+  *params = work;
+  return kSettingsDone;
+}
+
+int16_t SaveSettingsRecord(ParameterRecord* params, const PathRecord* record, bool withThumbnail) {
+  FileHandle file = kNoFile;
+  int16_t status = OpenPathRecord(record, &file, kOpenForWriting);
+  if (status != kFileOk) return status;
+  status = WriteSettingsStream(params, file, withThumbnail);
+  // A shorter stream must not keep the tail of an older, longer file.
+  if (TruncateFile(file) != kFileOk) status = kFileWriteFailed;
+  PlatformCloseFile(file);
+  return status == kFileOk ? kSettingsDone : kFileWriteFailed;
+}
+
+int16_t LoadSettingsRecord(ParameterRecord* params, const PathRecord* record, int32_t mode, bool* thumbLoaded) {
+  if (thumbLoaded) *thumbLoaded = false;
+  FileHandle file = kNoFile;
+  int16_t status = OpenPathRecord(record, &file, kOpenForReading);
+  if (status != kFileOk) return status;
+  status = ReadSettingsStreamInto(params, file, mode, thumbLoaded);
+  PlatformCloseFile(file);
+  return status;
+}
+
+// ---------------------------------------------------------------------------
+// The current settings
+
+int16_t WriteParams(EngineState* engine, FileHandle file, int32_t mode, void* descriptorToken, bool withThumbnail) {
+  if (!gParams) return kFileWriteFailed;
+  if (mode == 0) return WriteDescriptorParams(gParams, descriptorToken);
+  return WriteSettingsStream(gParams, file, withThumbnail);
+}
+
+int16_t SaveSettingsFile(EngineState* engine, const PathRecord* record, bool withThumbnail) {
+  if (!gParams) return kFileWriteFailed;
+  return SaveSettingsRecord(gParams, record, withThumbnail);
+}
+
+int16_t ReadSettingsFile(EngineState* engine, const PathRecord* record, int32_t, int32_t mode, bool* thumbLoaded) {
+  if (!gParams) return kFileReadFailed;
+  return LoadSettingsRecord(gParams, record, mode, thumbLoaded);
+}
+
+int16_t ReadSettingsStream(EngineState* engine, FileHandle file, int32_t, int32_t mode, bool* thumbLoaded) {
+  int16_t status = gParams ? ReadSettingsStreamInto(gParams, file, mode, thumbLoaded) : kFileReadFailed;
+  PlatformCloseFile(file);
+  return status;
+}
+
+void LoadSettingsFile(EngineState* engine, const PathRecord* record, int32_t) {
+  bool thumbLoaded;
+  ReadSettingsFile(engine, record, 0, kReadLoad, &thumbLoaded);
+}
+
+void MigrateAngleFloats(EngineState* engine) {
+  if (gParams) MigrateAngleFloatsOf(gParams);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The settings file: one flat stream of big-endian 32-bit items, led by its
+// version, that holds a complete set of settings. Presets (.k7k), memory
+// dots, the cached settings and the undo files all use it. Version 48 is
+// written; versions 1 to 48 are read, older ones repaired while they load.
+//
+// Loading is all or nothing: a stream that ends early, fails to read or
+// holds a thumbnail that does not fit leaves the settings as they were.
+
+#include <cstdint>
+
+#include "frame/file_io.h"
+
+struct EngineState;
+struct ParameterRecord;
+
+constexpr const char* kSettingsExtension = ".k7k";
+
+// Read modes of the settings stream.
+constexpr int32_t kReadLoad = 0;           // every field into the settings
+constexpr int32_t kReadThumbnailOnly = 1;  // items read and dropped; only thumbnails act
+
+// Result of a settings read or save that went through.
+constexpr int16_t kSettingsDone = 1;
+
+// Largest JPEG stream a thumbnail block may carry.
+constexpr uint32_t kThumbnailJpegCapacity = 49152;
+// Bytes of a raw thumbnail slot that a reader without a thumbnail skips.
+constexpr int32_t kRawThumbnailSkip = 12288;
+
+// --- On an explicit record (what the wrappers below run on the current one).
+
+// Writes the version-48 stream (the record's version becomes 48 and its
+// scriptScratch 1). 0, or -20 when a write failed.
+int16_t WriteSettingsStream(ParameterRecord* params, FileHandle file, bool withThumbnail);
+
+// Reads a stream into params (load mode) or only its thumbnails. 1 when the
+// stream was read; -19 when it ended early or a thumbnail block did not fit,
+// and then params is unchanged.
+int16_t ReadSettingsStreamInto(ParameterRecord* params, FileHandle file, int32_t mode, bool* thumbLoaded);
+
+// Opens, writes, cuts the file at the end of the stream and closes it:
+// 1, 99 when it cannot be opened, -20 when a write failed.
+int16_t SaveSettingsRecord(ParameterRecord* params, const PathRecord* record, bool withThumbnail);
+
+// Opens and reads: 1, 99 (nothing changed) or -19 (nothing changed).
+int16_t LoadSettingsRecord(ParameterRecord* params, const PathRecord* record, int32_t mode, bool* thumbLoaded);
+
+// Angles of files older than version 47 follow their whole-degree copies.
+void MigrateAngleFloatsOf(ParameterRecord* params);
+
+// Values that index tables or size buffers, when out of range, take their
+// defaults (projection and blend ids, graticule spacing, brick layers, sizes).
+void SanitizeSettingsIds(ParameterRecord* params);
+
+// --- On the current settings (gParams).
+
+// mode 1 writes the settings stream to file; mode 0 puts the descriptor keys
+// through token (the scripting descriptor).
+int16_t WriteParams(EngineState* engine, FileHandle file, int32_t mode, void* descriptorToken, bool withThumbnail);
+int16_t SaveSettingsFile(EngineState* engine, const PathRecord* record, bool withThumbnail);
+int16_t ReadSettingsFile(EngineState* engine, const PathRecord* record, int32_t unused, int32_t mode, bool* thumbLoaded);
+// Reads the stream and closes the file.
+int16_t ReadSettingsStream(EngineState* engine, FileHandle file, int32_t unused, int32_t mode, bool* thumbLoaded);
+// Load mode without a result; fields an older file lacks keep their values.
+void LoadSettingsFile(EngineState* engine, const PathRecord* record, int32_t unused = 0);
+void MigrateAngleFloats(EngineState* engine);
