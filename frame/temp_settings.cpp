@@ -1,12 +1,67 @@
-// Stand-in until the temp-folder files land: nothing is loaded or saved.
 #include "frame/temp_settings.h"
+
+#include <cstdio>
+
+#include "frame/parameter_record.h"
+#include "frame/settings_file.h"
 
 uint32_t gMemDotInUse[kMemDotCount] = {};
 
-void LoadCachedSettings(EngineState* engine) {}
+int16_t MemDotFilePath(PathRecord* record, int32_t n, bool) {
+  char name[64];
+  std::snprintf(name, sizeof name, kMemDotNameFormat, kProductName, (int)n, kSettingsExtension);
+  return TempPathRecord(record, name);
+}
 
-int16_t SaveCachedSettings(EngineState* engine) { return 0; }
+void LoadCachedSettings(EngineState* engine) {
+  PathRecord record;
+  TempPathRecord(&record, kCachedSettingsName);
+  LoadSettingsFile(engine, &record);
+}
 
-void LoadMemDotMap() {}
+int16_t SaveCachedSettings(EngineState* engine) {
+  PathRecord record;
+  TempPathRecord(&record, kCachedSettingsName);
+  return SaveSettingsFile(engine, &record, false);
+}
 
-void SaveMemDotMap() {}
+int16_t SaveMemDot(EngineState* engine, int32_t n) {
+  PathRecord record;
+  MemDotFilePath(&record, n, true);
+  SaveSettingsFile(engine, &record, true);
+  return 0;
+}
+
+int16_t LoadMemDot(EngineState* engine, int32_t n) {
+  PathRecord record;
+  MemDotFilePath(&record, n, false);
+  LoadSettingsFile(engine, &record);
+  return 0;
+}
+
+void LoadMemDotMap() {
+  PathRecord record;
+  TempPathRecord(&record, kMemDotMapName);
+  FileHandle file = kNoFile;
+  if (OpenPathRecord(&record, &file, kOpenForReading) != kFileOk) return;
+  uint32_t version = 0;
+  uint32_t flags[kMemDotCount] = {};
+  // Word 0 is the map's version; a short file leaves the rest of the flags 0.
+  if (ReadBE32(&version, file) == kFileOk) {
+    for (int32_t i = 0; i < kMemDotCount; ++i)
+      if (ReadBE32(&flags[i], file) != kFileOk) break;
+  }
+  PlatformCloseFile(file);
+  for (int32_t i = 0; i < kMemDotCount; ++i) gMemDotInUse[i] = flags[i];
+}
+
+void SaveMemDotMap() {
+  PathRecord record;
+  TempPathRecord(&record, kMemDotMapName);
+  FileHandle file = kNoFile;
+  if (OpenPathRecord(&record, &file, kOpenForWriting) != kFileOk) return;
+  WriteBE32((uint32_t)kSettingsVersion, file);
+  for (int32_t i = 0; i < kMemDotCount; ++i) WriteBE32(gMemDotInUse[i], file);
+  TruncateFile(file);
+  PlatformCloseFile(file);
+}
