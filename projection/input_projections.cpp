@@ -1,0 +1,549 @@
+#include "projection/input_projections.h"
+
+#include <cmath>
+
+#include "projection/conformal_maps.h"
+#include "projection/lazy_tables.h"
+
+namespace {
+
+// Where a direction lies in the source image, as the rules below fill it.
+struct InputPoint {
+  float u = 0.0f;
+  float v = 0.0f;
+  uint8_t outside = 0;
+  int32_t imageIndex = -1;
+  int32_t region = kRegionDefault;
+};
+
+void MarkOutside(InputPoint& p) {
+  p.u = -1.0f;
+  p.v = -1.0f;
+  p.outside = 1;
+}
+
+bool OutsideUnitSquare(float u, float v) { return !(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f); }
+
+// The single-piece maps whose left and right edges meet at the back of the
+// sphere: the right half gets its own region so the seam is never filtered.
+void SplitAtBackSeam(InputPoint& p) {
+  if (p.u > 0.5f) p.region = kRegionRightHalf;
+}
+
+void ProjectMirrorBall(const Vec3F& d, InputPoint& p) {
+  const float k = static_cast<float>(1.0 / static_cast<double>(std::sqrt(2.0f * (d.z + 1.0f))));
+  p.u = 1.0f - (k * d.x * 0.5f + 0.5f);
+  p.v = 1.0f - (k * d.y * 0.5f + 0.5f);
+}
+
+// Polar (3), circular 180 (8) and full-frame 180 (9): the angle from the
+// view axis grows linearly with the radius.
+void ProjectFisheye(const Vec3F& d, float radiusScale, float aspect, bool fullFrame, InputPoint& p) {
+  const float a = Atan2Plus180(d.x, d.y);
+  const float r = FastAcos(d.z) / kPiF * radiusScale;
+  p.u = std::sin(a) * 0.5f * r + 0.5f;
+  p.v = std::cos(a) * 0.5f * r / (fullFrame ? aspect : 1.0f) + 0.5f;
+}
+
+void ProjectOrthographic(const Vec3F& d, InputPoint& p) {
+  if (d.z < 0.0f || 1.0f - d.y * d.y < 0.0f) {
+    MarkOutside(p);
+    return;
+  }
+  p.u = 1.0f - (d.x + 1.0f) * 0.5f;
+  p.v = 1.0f - (d.y + 1.0f) * 0.5f;
+}
+
+void ProjectCylindrical(float eu, float ev, float aspect, InputPoint& p) {
+  p.u = 1.0f - eu;
+  const double t = std::tan((ev - 0.5f) * kPiF);
+  p.v = static_cast<float>(t * 0.125 / static_cast<double>(aspect) + 0.5);
+  if (p.v < 0.0f || p.v > 1.0f) {
+    MarkOutside(p);
+    return;
+  }
+  SplitAtBackSeam(p);
+}
+
+// Ellipsoid (6) and mylar (18): a mirror ball flattened by the factor m.
+void ProjectFlattenedBall(const Vec3F& d, float m, InputPoint& p) {
+  const float q = d.z + 1.0f;
+  const float k = static_cast<float>(1.0 / static_cast<double>(std::sqrt(2.0f * q)));
+  Vec3F w = {m * k * d.x, m * k * d.y, std::sqrt(q * 0.5f)};
+  Normalize3fSafe(w);
+  p.u = 1.0f - (w.x * 0.5f + 0.5f);
+  p.v = 1.0f - (w.y * 0.5f + 0.5f);
+}
+
+void ProjectMollweide(float eu, float ev, float* table, InputPoint& p) {
+  const float phi = (ev - 0.5f) * kPiF;
+  const float lambda = (eu - 0.5f) * 2.0f * kPiF;
+  const float t = MollweideTheta(phi, table);
+  p.u = 1.0f - (std::cos(t) * lambda / kPiF + 1.0f) * 0.5f;
+  p.v = (std::sin(t) + 1.0f) * 0.5f;
+  SplitAtBackSeam(p);
+}
+
+void ProjectOneCubeFace(const Vec3F& d, InputPoint& p) {
+  if (d.z < 0.3f) {
+    p.u = 0.0f;
+    p.v = 0.0f;
+    p.outside = 1;
+    return;
+  }
+  p.u = (-d.x / d.z) * 0.5f + 0.5f;
+  p.v = (-d.y / d.z) * 0.5f + 0.5f;
+  if (OutsideUnitSquare(p.u, p.v)) {
+    MarkOutside(p);
+    p.region = kRegionOutside;
+  }
+}
+
+void ProjectTilingCubeFace(const Vec3F& d, InputPoint& p) {
+  float a, b;
+  const int32_t face = CubeFaceOf(d, a, b);
+  p.u = a * 0.5f + 0.5f;
+  p.v = b * 0.5f + 0.5f;
+  if (OutsideUnitSquare(p.u, p.v)) MarkOutside(p);
+  p.region = face + 1;
+}
+
+// Gores 12 (12), 12 radial (19) and 6 (25): each gore is drawn in the
+// polyconic projection about its own central meridian.
+void ProjectGores(int32_t inputId, float eu, float ev, InputPoint& p) {
+  const int32_t n = inputId == kInputGores6 ? 6 : 12;
+  const float h = inputId == kInputGores6 ? 2.5f : 5.5f;
+  const float nf = static_cast<float>(n);
+
+  // Step 1: the gore under the direction, counted from the left.
+  const float w = 1.0f - eu;
+  int32_t gore = static_cast<int32_t>(std::floor(nf * w));
+  if (gore < 0) gore = 0;
+  if (gore > n - 1) gore = n - 1;  // w = 1 lies on the right edge of the last gore
+  const float c = static_cast<float>(gore) - h;
+
+  // Step 2: longitude, latitude and the gore's central meridian.
+  const float lambda = static_cast<float>((static_cast<double>(w) - 0.5) * 6.283185307);
+  const float phi = static_cast<float>((static_cast<double>(ev) - 0.5) * 3.141592653);
+  const double lambda0 = static_cast<double>(c) * 6.283185307 / n;
+
+  // Step 3: polyconic about lambda0. On the equator the cotangent is
+  // infinite; the limit there is px = lambda - lambda0, py = 0.
+  double px, py;
+  const double dl = static_cast<double>(lambda) - lambda0;
+  if (phi == 0.0f) {
+    px = dl;
+    py = 0.0;
+  } else {
+    const double e = std::sin(static_cast<double>(phi)) * dl;
+    const double cot = 1.0 / std::tan(static_cast<double>(phi));
+    px = std::sin(e) * cot;
+    py = static_cast<double>(phi) + (1.0 - std::cos(e)) * cot;
+  }
+
+  // Step 4: back to the image.
+  float u = static_cast<float>((px + lambda0) / 6.283185307 + 0.5);
+  float v = static_cast<float>(py / 3.141592653 + 0.5);
+
+  // Step 5: the radial layout turns each northern gore into a petal of a
+  // star around the north pole; the southern half is not drawn.
+  if (inputId == kInputGores12Radial) {
+    if (v > 0.5f) {
+      v = -1.0f;
+    } else {
+      const float j = std::floor(nf * u);
+      const float a = (nf * u - j - 0.5f) * 2.0f / nf;
+      const float t = static_cast<float>(-(static_cast<double>(c) + 0.5) * 6.2831854820251465 / n);
+      const float ru = a * std::cos(t) - v * std::sin(t) + 0.5f;
+      const float rv = a * std::sin(t) + v * std::cos(t) + 0.5f;
+      u = ru;
+      v = rv;
+    }
+  }
+
+  // Step 6: every gore is its own part of the image.
+  p.u = u;
+  p.v = v;
+  p.region = kRegionFirstGore + gore;
+  if (OutsideUnitSquare(u, v)) {
+    MarkOutside(p);
+    p.region = kRegionOutside;
+  }
+}
+
+void ProjectStrip(float eu, float ev, double centreOffset, double widthScale, InputPoint& p) {
+  p.u = 1.0f - static_cast<float>((static_cast<double>(eu) - 0.5 + centreOffset) * widthScale + 0.5);
+  if (p.u < 0.0f || p.u > 1.0f) {
+    MarkOutside(p);
+    return;
+  }
+  p.v = ev;
+}
+
+// The globular projection of the front hemisphere: each meridian is a
+// circular arc through both poles.
+void ProjectNicolosi(float eu, float ev, InputPoint& p) {
+  // Step 1: only the front hemisphere is drawn.
+  if (eu < 0.25f || eu > 0.75f) {
+    MarkOutside(p);
+    return;
+  }
+  // Step 2: near the central meridian the arc degenerates into a line;
+  // compute at 0.01 and scale back linearly.
+  const float phi = (ev - 0.5f) * kPiF;
+  float lambda = (eu - 0.5f) * 6.2831855f;
+  const bool west = lambda < 0.0f;
+  lambda = std::fabs(lambda);
+  float raisedFrom = -1.0f;
+  if (lambda < 0.01f) {
+    raisedFrom = lambda;
+    lambda = 0.01f;
+  }
+  // Step 3: the meridian's equator crossing, the arc's centre and radius.
+  const float b = 2.0f * lambda / kPiF;
+  const float c = lambda / kPiF - kPiF / (4.0f * lambda);
+  const float r = std::fabs(c - b);
+  // Step 4: the point at its share of the angle from the equator to the pole.
+  const float alpha = FastAcos(-c / std::sqrt(c * c + 1.0f));
+  const float t = alpha * phi * 2.0f / kPiF;
+  const float px = std::cos(t) * r + c;
+  const float py = std::sin(t) * r;
+  // Steps 5 and 6.
+  p.u = 1.0f - (px * 0.5f + 0.5f);
+  p.v = py * 0.5f + 0.5f;
+  if (raisedFrom >= 0.0f) p.u = 0.5f + (p.u - 0.5f) * raisedFrom / 0.01f;
+  if (west) p.u = 1.0f - p.u;
+}
+
+void ProjectStereographic(const Vec3F& d, InputPoint& p) {
+  if (d.z < 0.0f) {
+    MarkOutside(p);
+    return;
+  }
+  const float t = FastAcos(d.z);
+  const float k = std::tan(t / 2.0f) * 0.5f;
+  float nx = d.x, ny = d.y;
+  Normalize2f(nx, ny);  // the exact centre has no direction and yields no number
+  p.u = 0.5f - nx * k;
+  p.v = 0.5f - ny * k;
+}
+
+void ProjectRobinson(float eu, float ev, InputPoint& p) {
+  const float px = ((1.0f - eu) - 0.5f) * 2.0f;
+  const float py = (ev - 0.5f) * 2.0f;
+  float X;
+  const float Y = RobinsonLookup(py, X);
+  const float qx = px * X;
+  if (qx < -1.0f || qx > 1.0f) p.outside = 1;
+  p.u = qx * 0.5f + 0.5f;
+  p.v = Y * 0.5f + 0.5f;
+  SplitAtBackSeam(p);
+}
+
+void ProjectMercator(float eu, float ev, float aspect, InputPoint& p) {
+  p.u = 1.0f - eu;
+  const double t = std::tan((ev - 0.5f) * kPiF);
+  const double m = std::log(t + std::sqrt(t * t + 1.0));
+  p.v = static_cast<float>(m / (static_cast<double>(aspect) * 6.2831855f) + 0.5);
+  if (p.v < 0.0f || p.v > 1.0f) p.outside = 1;
+}
+
+void ProjectLagrangeInput(const Vec3F& d, InputPoint& p) {
+  Vec3 v = {d.x, d.y, d.z};
+  Complex q;
+  ProjectLagrange(v, q, 0.5);
+  p.u = static_cast<float>(q.re * 0.5 + 0.5);
+  p.v = static_cast<float>(q.im * 0.5 + 0.5);
+  SplitAtBackSeam(p);
+}
+
+void ProjectWinkelInput(float eu, float ev, InputPoint& p) {
+  const Complex lonLat = {(static_cast<double>(eu) - 0.5) * 6.283185307179586,
+                          (static_cast<double>(ev) - 0.5) * 3.141592653589793};
+  Complex q;
+  ProjectWinkelTripel(q, lonLat);
+  p.u = static_cast<float>(0.5 - 0.5 * q.re / 2.570796326312263);
+  p.v = static_cast<float>(0.5 * q.im / 1.5707963267948966 + 0.5);
+  SplitAtBackSeam(p);
+}
+
+void ProjectHammer(float eu, float ev, InputPoint& p) {
+  const float phi = static_cast<float>((static_cast<double>(ev) - 0.5) * 3.141592653);
+  const float lambda = static_cast<float>((static_cast<double>(eu) - 0.5) * 6.283185307);
+  const float c = std::cos(phi);
+  const float s = static_cast<float>(std::sqrt(static_cast<double>(std::cos(lambda / 2.0f) * c) + 1.0));
+  float px, py;
+  if (s == 0.0f) {
+    px = 0.0f;
+    py = phi < 0.0f ? -1.0f : 1.0f;
+  } else {
+    px = static_cast<float>(static_cast<double>(std::sin(lambda / 2.0f) * c) / static_cast<double>(s));
+    py = std::sin(phi) / s;
+  }
+  p.u = 0.5f - px * 0.5f;
+  p.v = py * 0.5f + 0.5f;
+  SplitAtBackSeam(p);
+}
+
+void ProjectEqualAreaCylinder(float eu, float ev, InputPoint& p) {
+  p.u = 1.0f - eu;
+  p.v = static_cast<float>(std::sin((static_cast<double>(ev) - 0.5) * 3.141592653) * 0.5 + 0.5);
+}
+
+// Zenith and nadir: two 90-degree squares side by side, the view up (face 5)
+// on the left and the view down (face 2) on the right, as the output of the
+// same name lays them out; the weight fades each square's border.
+void ProjectZenithNadir(const Vec3F& d, InputPoint& p, float& inputWeight) {
+  inputWeight = 1.0f;
+  float a, b;
+  const int32_t face = CubeFaceOf(d, a, b);
+  if (face == 2) {
+    p.region = kRegionDefault;
+    p.u = a * 0.25f + 0.75f;
+  } else {
+    p.region = kRegionRightHalf;
+    p.u = a * 0.25f + 0.25f;
+  }
+  p.v = b * 0.5f + 0.5f;
+  float w = 1.0f;
+  w = std::fmin(w, 15.0f * p.v);
+  w = std::fmin(w, 15.0f * (1.0f - p.v));
+  w = std::fmin(w, 30.0f * p.u);
+  w = std::fmin(w, 30.0f * (1.0f - p.u));
+  w = std::fmin(w, 30.0f * std::fabs(0.5f - p.u));
+  inputWeight = std::fmax(0.0f, std::fmin(w, 1.0f));
+  if (OutsideUnitSquare(p.u, p.v) || (face != 2 && face != 5)) {
+    MarkOutside(p);
+    p.region = kRegionOutside;
+  }
+}
+
+// The horizontal and vertical crosses and the six-frame strip are read from
+// six face images; the vertical cross holds face 0 upside down.
+void ProjectCubeLayout(int32_t inputId, const Vec3F& d, InputPoint& p) {
+  float a, b;
+  const int32_t face = CubeFaceOf(d, a, b);
+  if (inputId == kInputVerticalCross && face == 0) {
+    a = -a;
+    b = -b;
+  }
+  p.u = a * 0.5f + 0.5f;
+  p.v = b * 0.5f + 0.5f;
+  p.region = face + 1;
+  p.imageIndex = face;
+}
+
+void ProjectOrtelius(float eu, float ev, InputPoint& p) {
+  p.v = ev;
+  const float phi = static_cast<float>((static_cast<double>(ev) - 0.5) * 3.1415927410125732);
+  const float lambda = static_cast<float>((static_cast<double>(eu) - 0.5) * 6.2831854820251465);
+  const float s = lambda >= 0.0f ? 1.0f : -1.0f;
+  const float l = std::fabs(lambda);
+  const double phi2 = static_cast<double>(phi) * phi;
+  if (l == 0.0f) {
+    p.u = 0.5f;
+  } else {
+    double px;
+    if (l >= 1.5707964f) {
+      // Beyond 90 degrees the meridians are semicircles shifted outward.
+      px = std::sqrt(2.46740110027234 - phi2) + (static_cast<double>(l) - 1.5707964f);
+    } else {
+      const double f = (2.46740110027234 / l + l) * 0.5;
+      px = std::sqrt(f * f - phi2) + (static_cast<double>(l) - f);
+    }
+    p.u = static_cast<float>(0.5 - s * px * 0.15915494f);
+  }
+  SplitAtBackSeam(p);
+}
+
+// A strip from a rotating slit camera: longitude along u, the tangent of the
+// latitude along v.
+void ProjectSpinner(int32_t inputId, const Vec3F& d, float eu, float aspect, InputPoint& p) {
+  float s = eu;
+  if (inputId == kInputSpinnerGuessWidth) {
+    s = static_cast<float>((static_cast<double>(eu) - 0.5) * aspect / 0.222563115884176 + 0.5);
+  }
+  p.u = 1.0f - s;
+  float r = std::sqrt(d.x * d.x + d.z * d.z);
+  if (r == 0.0f) r = 1e-8f;
+  p.v = 0.5f - 0.5f * static_cast<float>(1.430781245109842 * d.y) / r;
+  if (OutsideUnitSquare(p.u, p.v)) {
+    MarkOutside(p);
+    return;
+  }
+  SplitAtBackSeam(p);
+}
+
+// The soccer input samples a polyhedral model built by the nets; until the
+// nets can cast rays into that model, no direction is covered.
+// TODO(nets): RayCastFacesWeights through inputNet and TrianglePagePoint.
+void ProjectSoccer(const Vec3F& d, const PolyNet* inputNet, FaceLookup* faceLookup, InputPoint& p) {
+  p.u = 0.0f;
+  p.v = 0.0f;
+  p.outside = 1;
+}
+
+}  // namespace
+
+void ProjectToInput(int32_t inputId, int32_t flip, float inAspect, const Vec3F& direction, float& u,
+                    float& v, uint8_t& outside, float* mollweideTable, int32_t& imageIndex,
+                    int32_t& region, float& inputWeight, const PolyNet* inputNet,
+                    FaceLookup* faceLookup) {
+  InputPoint p;
+  const Vec3F& d = direction;
+  float eu, ev;
+  VectorToUvF(d, eu, ev);
+  const float aspect = inAspect;
+
+  switch (inputId) {
+    case kInputEquirectangular:
+      p.u = 1.0f - eu;
+      p.v = ev;
+      break;
+    case kInputMirrorBall:
+      ProjectMirrorBall(d, p);
+      break;
+    case kInputPolar:
+      ProjectFisheye(d, 1.0f, aspect, false, p);
+      break;
+    case kInputOrthographic:
+      ProjectOrthographic(d, p);
+      break;
+    case kInputCylindrical:
+      ProjectCylindrical(eu, ev, aspect, p);
+      break;
+    case kInputEllipsoid:
+      ProjectFlattenedBall(d, 1.1490611f, p);
+      break;
+    case kInputMylar:
+      ProjectFlattenedBall(d, 1.55f, p);
+      break;
+    case kInputMollweide:
+      ProjectMollweide(eu, ev, mollweideTable, p);
+      break;
+    case kInputCircular180:
+      ProjectFisheye(d, 2.0f, aspect, false, p);
+      if (FastAcos(d.z) / kPiF * 2.0f > 1.0f) MarkOutside(p);
+      break;
+    case kInputFullFrame180:
+      ProjectFisheye(d, 2.0f * std::sqrt(aspect * aspect + 1.0f), aspect, true, p);
+      if (OutsideUnitSquare(p.u, p.v)) MarkOutside(p);
+      break;
+    case kInputOneCubeFace:
+      ProjectOneCubeFace(d, p);
+      break;
+    case kInputTilingCubeFace:
+      ProjectTilingCubeFace(d, p);
+      break;
+    case kInputGores12:
+    case kInputGores12Radial:
+    case kInputGores6:
+      ProjectGores(inputId, eu, ev, p);
+      break;
+    case kInputHalfEqui:
+      ProjectStrip(eu, ev, 0.0, 2.0, p);
+      break;
+    case kInputNicolosi:
+      ProjectNicolosi(eu, ev, p);
+      break;
+    case kInputStereographic:
+      ProjectStereographic(d, p);
+      break;
+    case kInputQuarterEqui:
+      // The image covers 90 degrees of longitude centred 15 degrees to the
+      // -x side of the front (eu from 1/3 to 7/12).
+      ProjectStrip(eu, ev, 0.041666666666666664, 4.0, p);
+      break;
+    case kInputRobinson:
+      ProjectRobinson(eu, ev, p);
+      break;
+    case kInputMercator:
+      ProjectMercator(eu, ev, aspect, p);
+      break;
+    case kInputLagrange:
+      ProjectLagrangeInput(d, p);
+      break;
+    case kInputWinkelTripel:
+      ProjectWinkelInput(eu, ev, p);
+      break;
+    case kInputHammer:
+      ProjectHammer(eu, ev, p);
+      break;
+    case kInputEqualAreaCylinder:
+      ProjectEqualAreaCylinder(eu, ev, p);
+      break;
+    case kInputZenithNadir:
+      ProjectZenithNadir(d, p, inputWeight);
+      break;
+    case kInputHorizontalCross:
+    case kInputVerticalCross:
+    case kInputUnitySixFrames:
+      ProjectCubeLayout(inputId, d, p);
+      break;
+    case kInputSoccer:
+      ProjectSoccer(d, inputNet, faceLookup, p);
+      break;
+    case kInputOrteliusOval:
+      ProjectOrtelius(eu, ev, p);
+      break;
+    case kInputSpinner360:
+    case kInputSpinnerGuessWidth:
+      ProjectSpinner(inputId, d, eu, aspect, p);
+      break;
+    default:
+      break;
+  }
+
+  if (flip != 0) p.u = 1.0f - p.u;
+  u = p.u;
+  v = p.v;
+  outside = p.outside;
+  imageIndex = p.imageIndex;
+  region = p.region;
+}
+
+int32_t CubeFaceOf(const Vec3F& d, float& a, float& b) {
+  const float ax = std::fabs(d.x);
+  const float ay = std::fabs(d.y);
+  const float az = std::fabs(d.z);
+  // Ties go to the z axis.
+  if (ax > az && ax > ay) {
+    if (d.x <= 0.0f) {
+      a = d.z / d.x;
+      b = d.y / d.x;
+      return 1;
+    }
+    a = d.z / d.x;
+    b = -d.y / d.x;
+    return 4;
+  }
+  if (ay > ax && ay > az) {
+    if (d.y <= 0.0f) {
+      a = d.x / d.y;
+      b = d.z / d.y;
+      return 2;
+    }
+    a = -d.x / d.y;
+    b = d.z / d.y;
+    return 5;
+  }
+  if (d.z <= 0.0f) {
+    a = -d.x / d.z;
+    b = d.y / d.z;
+    return 0;
+  }
+  a = -d.x / d.z;
+  b = -d.y / d.z;
+  return 3;
+}
+
+void ProjectWinkelTripel(Complex& out, const Complex& lonLat) {
+  const double lambda = lonLat.re;
+  const double phi = lonLat.im;
+  const double alpha = std::acos(std::cos(phi) * std::cos(lambda / 2.0));
+  const double k = alpha == 0.0 ? 1.0 : alpha / std::sin(alpha);
+  out.re = (std::sin(lambda / 2.0) * 2.0 * k * std::cos(phi) + lambda * 0.6366197723675814) / 2.0;
+  out.im = (std::sin(phi) * k + phi) / 2.0;
+}
+
+bool IsSoccerInput(int32_t inputId) { return inputId == kInputSoccer; }

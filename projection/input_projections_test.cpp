@@ -1,0 +1,303 @@
+#include "projection/input_projections.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "projection/lazy_tables.h"
+
+namespace {
+
+struct Mapped {
+  float u, v;
+  uint8_t outside;
+  int32_t imageIndex, region;
+  float weight;
+};
+
+Vec3F Unit(float x, float y, float z) {
+  Vec3F d = {x, y, z};
+  const float len = std::sqrt(x * x + y * y + z * z);
+  d.x /= len;
+  d.y /= len;
+  d.z /= len;
+  return d;
+}
+
+// The direction of a geographic longitude and latitude (degrees): east is to
+// the right of an equirectangular image, that is toward -x.
+Vec3F FromLonLat(double lonDeg, double latDeg) {
+  const double lon = lonDeg * kPi / 180.0;
+  const double lat = latDeg * kPi / 180.0;
+  return {static_cast<float>(-std::cos(lat) * std::sin(lon)), static_cast<float>(std::sin(lat)),
+          static_cast<float>(std::cos(lat) * std::cos(lon))};
+}
+
+class InputProjections : public ::testing::Test {
+ protected:
+  void SetUp() override { MarkLazyTable(mollweide_); }
+  Mapped Map(int32_t id, const Vec3F& d, int32_t flip = 0, float aspect = 1.0f) {
+    Mapped m = {123.0f, 123.0f, 7, 77, 77, -5.0f};
+    ProjectToInput(id, flip, aspect, d, m.u, m.v, m.outside, mollweide_, m.imageIndex, m.region,
+                   m.weight, nullptr, nullptr);
+    return m;
+  }
+  float mollweide_[kLazyTableEntries];
+};
+
+struct Case {
+  int32_t id;
+  Vec3F d;
+  float u, v;
+  int32_t region;
+  uint8_t outside;
+};
+
+TEST_F(InputProjections, HandDerivedPoints) {
+  const float s2 = std::sqrt(0.5f);
+  const Case cases[] = {
+      {1, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {1, {1, 0, 0}, 0.25f, 0.5f, 2, 0},  // +x lies left of the centre
+      {1, {0, 1, 0}, 0.5f, 0.0f, 2, 0},
+      {2, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {2, {1, 0, 0}, 1.0f - (s2 * 0.5f + 0.5f), 0.5f, 2, 0},
+      {3, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {3, {0, 0, -1}, 1.0f, 0.5f, 2, 0},  // the rim of the polar disc
+      {4, {1, 0, 0}, 0.0f, 0.5f, 2, 0},   // z = 0 is still inside
+      {4, Unit(1, 0, -0.001f), -1, -1, 2, 1},
+      {5, Unit(0, 0.5f, 0.8660254f), 0.5f, 0.5f - 0.57735f * 0.125f, 2, 0},
+      {5, {0, 1, 0}, -1, -1, 2, 1},
+      {7, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {7, {-1, 0, 0}, 0.75f, 0.5f, 3, 0},
+      {8, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {8, {0, 0, -1}, -1, -1, 2, 1},
+      {9, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {10, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {10, Unit(0.9797959f, 0, 0.2f), 0.0f, 0.0f, 2, 1},
+      {10, Unit(0.9f, 0, 0.4f), -1, -1, -1, 1},
+      {11, {0, 0, 1}, 0.5f, 0.5f, 4, 0},
+      {11, {0, -1, 0}, 0.5f, 0.5f, 3, 0},
+      {13, {1, 0, 0}, 0.0f, 0.5f, 2, 0},
+      {13, {-1, 0, 0}, 1.0f, 0.5f, 2, 0},
+      {13, {0, 0, -1}, -1, -1, 2, 1},
+      {14, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {14, {0, 0, -1}, -1, -1, 2, 1},
+      {15, Unit(0.001f, 0, 1), 0.5f - 0.00025f, 0.5f, 2, 0},
+      {15, {0, 0, -1}, -1, -1, 2, 1},
+      {16, FromLonLat(15, 0), 0.5f, 0.5f, 2, 0},  // the strip's centre, toward -x
+      {16, FromLonLat(-40, 0), -1, -1, 2, 1},
+      {17, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {17, {0, 1, 0}, 0.5f, 0.0f, 2, 0},
+      {20, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {21, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {22, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {23, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {24, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {24, {0, -1, 0}, 0.5f, 1.0f, 2, 0},
+      {26, {0, 1, 0}, 0.25f, 0.5f, 3, 0},   // zenith: left square
+      {26, {0, -1, 0}, 0.75f, 0.5f, 2, 0},  // nadir: right square
+      {26, {0, 0, 1}, -1, -1, -1, 1},
+      {27, {0, 0, -1}, 0.5f, 0.5f, 1, 0},
+      {27, Unit(0.3f, 0.2f, -0.9f), 0.5f + 0.5f / 3.0f, 0.5f - 0.5f * 0.2f / 0.9f, 1, 0},
+      {28, Unit(0.3f, 0.2f, -0.9f), 0.5f - 0.5f / 3.0f, 0.5f + 0.5f * 0.2f / 0.9f, 1, 0},
+      {33, Unit(0.3f, 0.2f, -0.9f), 0.5f + 0.5f / 3.0f, 0.5f - 0.5f * 0.2f / 0.9f, 1, 0},
+      {29, {0, 0, 1}, 0.0f, 0.0f, 2, 1},  // no soccer model yet: nothing covered
+      {30, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {31, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {31, Unit(0, 0.5f, 0.8660254f), 0.5f, 0.5f - 0.5f * 1.4307812f * 0.57735f, 2, 0},
+      {31, {0, 1, 0}, -1, -1, 2, 1},
+      {32, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
+      {0, {0, 0, 1}, 0.0f, 0.0f, 2, 0},
+      {34, {0, 0, 1}, 0.0f, 0.0f, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "input " << c.id << " direction " << c.d.x << ", " << c.d.y
+                                      << ", " << c.d.z);
+    const Mapped m = Map(c.id, c.d);
+    EXPECT_NEAR(m.u, c.u, 2e-4);
+    EXPECT_NEAR(m.v, c.v, 2e-4);
+    EXPECT_EQ(m.region, c.region);
+    EXPECT_EQ(m.outside, c.outside);
+    const bool faces = c.id == 27 || c.id == 28 || c.id == 33;
+    EXPECT_EQ(m.imageIndex, faces ? m.region - 1 : -1);
+  }
+}
+
+TEST_F(InputProjections, FlipMirrorsEveryResultIncludingOutside) {
+  const Vec3F front = Unit(0.2f, 0.1f, 1.0f);
+  for (int32_t id = 0; id <= 34; ++id) {
+    SCOPED_TRACE(id);
+    const Mapped plain = Map(id, front);
+    const Mapped flipped = Map(id, front, 1);
+    EXPECT_FLOAT_EQ(flipped.u, 1.0f - plain.u);
+    EXPECT_EQ(flipped.v, plain.v);
+    EXPECT_EQ(flipped.outside, plain.outside);
+  }
+  EXPECT_EQ(Map(4, {0, 0, -1}, 1).u, 2.0f);
+  EXPECT_EQ(Map(10, Unit(0.9797959f, 0, 0.2f), 1).u, 1.0f);
+}
+
+TEST_F(InputProjections, MercatorKeepsItsPointBeyondTheTopAndBottom) {
+  const Mapped m = Map(20, Unit(0, 1, 0.01f));
+  EXPECT_EQ(m.outside, 1);
+  EXPECT_LT(m.v, 0.0f);
+  EXPECT_NEAR(m.u, 0.5f, 1e-6);
+}
+
+TEST_F(InputProjections, ZenithNadirFadesTowardTheBorders) {
+  EXPECT_FLOAT_EQ(Map(26, {0, 1, 0}).weight, 1.0f);
+  EXPECT_FLOAT_EQ(Map(26, {0, -1, 0}).weight, 1.0f);
+  // Near the middle line between the squares and near the top edge.
+  EXPECT_LT(Map(26, Unit(-0.99f, 1, 0)).weight, 0.2f);
+  EXPECT_LT(Map(26, Unit(0, 1, 0.99f)).weight, 0.1f);
+  // Only input 26 writes the weight.
+  EXPECT_EQ(Map(1, {0, 0, 1}).weight, -5.0f);
+}
+
+TEST_F(InputProjections, StereographicCentreYieldsNoNumber) {
+  // The exact centre normalises a zero vector; the per-point mapping turns
+  // that into 0.
+  const Mapped m = Map(15, {0, 0, 1});
+  EXPECT_TRUE(std::isnan(m.u));
+  EXPECT_EQ(m.outside, 0);
+}
+
+TEST_F(InputProjections, NicolosiCentralMeridianIsStraightAndLinearInLatitude) {
+  const Mapped m = Map(14, FromLonLat(0, 30));
+  EXPECT_FLOAT_EQ(m.u, 0.5f);
+  EXPECT_NEAR(m.v, 0.5f - 30.0f / 180.0f, 3e-3);
+  // The hemisphere's rim is the circle of radius 1.
+  const Mapped rim = Map(14, FromLonLat(90, 40));
+  const float du = rim.u - 0.5f, dv = rim.v - 0.5f;
+  EXPECT_NEAR(du * du + dv * dv, 0.25f, 1e-3);
+  EXPECT_GT(rim.u, 0.5f);
+}
+
+// Every gore is a separate part of the image with an id of its own; the
+// central meridian of gore k lies at u = (k + 0.5) / N; the equator gives
+// numbers, not NaN.
+TEST_F(InputProjections, GoresHaveOneRegionEachAndAFiniteEquator) {
+  for (int32_t id : {12, 25}) {
+    const int32_t n = id == 25 ? 6 : 12;
+    std::set<int32_t> regions;
+    for (int32_t k = 0; k < n; ++k) {
+      const double lon = -180.0 + (k + 0.5) * 360.0 / n;
+      for (double lat : {-60.0, 0.0, 35.0}) {
+        SCOPED_TRACE(::testing::Message() << "input " << id << " gore " << k << " lat " << lat);
+        const Mapped m = Map(id, FromLonLat(lon, lat));
+        EXPECT_EQ(m.outside, 0);
+        EXPECT_NEAR(m.u, (k + 0.5f) / n, 2e-4);
+        EXPECT_NEAR(m.v, 0.5f - lat / 180.0, 2e-4);
+        EXPECT_NE(m.region, -1);
+        regions.insert(m.region);
+      }
+      // Near the gore's edge on the equator the point stays finite.
+      const Mapped edge = Map(id, FromLonLat(-180.0 + (k + 0.999) * 360.0 / n, 0));
+      EXPECT_FALSE(std::isnan(edge.u));
+      EXPECT_FALSE(std::isnan(edge.v));
+    }
+    EXPECT_EQ(static_cast<int32_t>(regions.size()), n);
+  }
+  // Radial gores: the southern half is not drawn; the north pole is the
+  // centre of the star.
+  EXPECT_EQ(Map(19, FromLonLat(10, -30)).outside, 1);
+  const Mapped pole = Map(19, FromLonLat(10, 89.99));
+  EXPECT_EQ(pole.outside, 0);
+  EXPECT_NEAR(pole.u, 0.5f, 1e-3);
+  EXPECT_NEAR(pole.v, 0.5f, 1e-3);
+  std::set<int32_t> petals;
+  for (int32_t k = 0; k < 12; ++k) {
+    const Mapped m = Map(19, FromLonLat(-180.0 + (k + 0.5) * 30.0, 45));
+    EXPECT_EQ(m.outside, 0);
+    EXPECT_NE(m.region, -1);
+    petals.insert(m.region);
+  }
+  EXPECT_EQ(petals.size(), 12u);
+}
+
+TEST(CubeFaceOf, AxesAndTies) {
+  struct FaceCase {
+    Vec3F d;
+    int32_t face;
+  };
+  const FaceCase cases[] = {{{0, 0, -1}, 0}, {{-1, 0, 0}, 1}, {{0, -1, 0}, 2}, {{0, 0, 1}, 3},
+                            {{1, 0, 0}, 4},  {{0, 1, 0}, 5},  {{1, 0, 1}, 3},  {{1, 1, 0.5f}, 3}};
+  for (const FaceCase& c : cases) {
+    float a = 9, b = 9;
+    EXPECT_EQ(CubeFaceOf(c.d, a, b), c.face);
+  }
+  float a, b;
+  EXPECT_EQ(CubeFaceOf(Unit(0.5f, 0.25f, 1), a, b), 3);
+  EXPECT_FLOAT_EQ(a, -0.5f);
+  EXPECT_FLOAT_EQ(b, -0.25f);
+}
+
+// The map projections against PROJ's forward projections of the same
+// longitudes and latitudes, each after the projection's fixed scale and
+// offset into the image.
+struct ProjReference {
+  const char* name;
+  double lon, lat, x, y;
+};
+const ProjReference kProjReference[] = {
+#include "projection/proj_reference.inc"
+};
+
+struct ProjFit {
+  const char* name;
+  int32_t input;
+  double xScale, yScale;  // u = 0.5 + x / xScale, v = 0.5 - y / yScale
+  double tolerance;
+};
+
+TEST_F(InputProjections, MapProjectionsMatchProj) {
+  const double r2 = std::sqrt(2.0);
+  const ProjFit fits[] = {
+      {"moll", 7, 4 * r2, 2 * r2, 3e-4},
+      {"hammer", 23, 4 * r2, 2 * r2, 2e-4},
+      {"wintri", 22, 2 * 2.570796326312263, kPi, 2e-4},
+      {"merc", 20, 2 * kPi, 2 * kPi, 2e-4},
+      {"lagrng", 21, 4, 4, 2e-4},
+      {"cea", 24, 2 * kPi, 2, 2e-4},
+      {"ortho", 4, 2, 2, 2e-4},
+      {"stere", 15, 4, 4, 2e-4},
+      {"ortel", 30, 2 * kPi, kPi, 2e-4},
+      {"robin", 17, 0.8487 * 2 * kPi, 2 * 1.3523, 2e-4},
+  };
+  int32_t compared = 0;
+  for (const ProjFit& fit : fits) {
+    for (const ProjReference& ref : kProjReference) {
+      if (std::strcmp(ref.name, fit.name) != 0) continue;
+      // Robinson's table is interpolated linearly here and by a spline in
+      // PROJ: they agree at the table's rows only.
+      if (fit.input == 17 && std::fmod(std::fabs(ref.lat), 5.0) != 0.0) continue;
+      // The stereographic centre itself yields no number (tested above).
+      if (fit.input == 15 && ref.lon == 0 && ref.lat == 0) continue;
+      SCOPED_TRACE(::testing::Message() << fit.name << " lon " << ref.lon << " lat " << ref.lat);
+      double tolerance = fit.tolerance;
+      // Near the poles the Mollweide angle comes from an interpolated table
+      // whose entries change fastest there.
+      if (fit.input == 7 && std::fabs(ref.lat) > 80) tolerance = 2e-3;
+      const Mapped m = Map(fit.input, FromLonLat(ref.lon, ref.lat));
+      EXPECT_EQ(m.outside, 0);
+      EXPECT_NEAR(m.u, 0.5 + ref.x / fit.xScale, tolerance);
+      EXPECT_NEAR(m.v, 0.5 - ref.y / fit.yScale, tolerance);
+      // Right of the back seam is a region of its own.
+      if (fit.input != 4 && fit.input != 15 && fit.input != 20 && fit.input != 24) {
+        EXPECT_EQ(m.region, m.u > 0.5f ? 3 : 2);
+      }
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 500);
+}
+
+TEST(IsSoccerInput, OnlyTwentyNine) {
+  EXPECT_TRUE(IsSoccerInput(29));
+  EXPECT_FALSE(IsSoccerInput(28));
+  EXPECT_FALSE(IsSoccerInput(30));
+}
+
+}  // namespace
