@@ -340,16 +340,19 @@ bool IntersectRayQuadric(const Ray& ray, const Vec3& centre, double radius, Surf
                          SurfaceHit* hit2, int32_t kind) {
   const Vec3& o = ray.origin;
   const Vec3& d = ray.direction;
-  // Positions in units of the radius about the centre; the direction is not scaled.
+  // Solve in units of the radius about the centre. The direction is scaled
+  // with the positions, so the line parameter stays that of o + t d and the
+  // points land on the quadric of that radius (for radius 1 nothing changes).
   const Vec3 X{(o.x - centre.x) / radius, (o.y - centre.y) / radius, (o.z - centre.z) / radius};
+  const Vec3 D{d.x / radius, d.y / radius, d.z / radius};
   double A, B, C;
   if (kind == kQuadricCylinderZ) {
-    A = d.x * d.x + d.y * d.y;
-    B = 2.0 * (d.x * X.x + d.y * X.y);
+    A = D.x * D.x + D.y * D.y;
+    B = 2.0 * (D.x * X.x + D.y * X.y);
     C = X.x * X.x + X.y * X.y - 1.0;
   } else {
-    A = Vec3Dot(d, d);
-    B = 2.0 * Vec3Dot(d, X);
+    A = Vec3Dot(D, D);
+    B = 2.0 * Vec3Dot(D, X);
     C = Vec3Dot(X, X) - 1.0;
   }
   const double disc = B * B - 4.0 * A * C;
