@@ -1,0 +1,30 @@
+// The boxes the entry point shows, and the global-memory blocks of the
+// window utilities.
+#pragma once
+
+#include <cstdint>
+
+// The about box, modal, unless it is already open.
+void ShowAboutBox();
+
+// The refusal box for a host that cannot deliver pixels on request.
+void RefuseHostTooOld();
+
+// The refusal box for a multichannel image.
+void RefuseMultichannel();
+
+enum BoxKind : int32_t { kBoxAbout = 0, kBoxHostTooOld = 1, kBoxMultichannel = 2, kBoxKindCount = 3 };
+
+// How often each box has been shown since the last ClearBoxesShown.
+int32_t BoxesShown(BoxKind kind);
+void ClearBoxesShown();
+
+// While set, boxes are recorded but not put on the screen (for tests that
+// run the selectors without a user).
+void SetBoxesSilent(bool silent);
+
+// A locked, zero-filled movable global block; null on failure.
+void* AllocGlobalBlock(int32_t size);
+
+// Unlocks and frees a block of AllocGlobalBlock; nothing for null.
+void FreeGlobalBlock(void* block);

@@ -1,0 +1,29 @@
+// The preview's area at a zoom divisor and its 8-bit planar buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "host/plugin_api.h"
+
+struct EngineState;
+
+// True unless the host offers advanceState, displayPixels and sampling at
+// rates other than 1; without them the zoom divisor is always 1.
+bool HostLacksZoomSupport(EngineState* engine);
+
+// The preview area (the filter rect divided by the zoom, cut to the preview
+// control's size) and, while the host result is 0, the render area and the
+// preview buffer's size for it.
+void SetupPreviewArea(EngineState* engine, int32_t zoom);
+
+// The zoom divisor that fits the image into the control; control becomes the
+// image rect divided by it. Sizes are taken in 32 bits, so documents wider
+// than 32767 pixels fit too. Both rects must be non-empty.
+void ComputeFitZoom(EngineState* engine, VRect image, VRect* control, int32_t* zoom);
+
+// Allocates the PreviewBuffer for the host's planes at the current preview
+// size (contents undefined); no buffer when the allocation fails.
+void AllocPreviewBuffer(EngineState* engine);
+
+// Frees the PreviewBuffer, if any, and forgets it.
+void FreePreviewBuffer(EngineState* engine);

@@ -1,0 +1,44 @@
+// One mapped output sample: where an output lattice point lands in the
+// source, with its status, overlay weights and rendered colour. The cell
+// renderer keeps a lattice of them per render tile.
+#pragma once
+
+#include <cstdint>
+
+// Status values of a MappedPoint (0 and above: a face code).
+constexpr int32_t kPointOnNetPage = -3;
+constexpr int32_t kPointOutside = -5;
+constexpr int32_t kPointValid = -7;
+constexpr int32_t kPointSecondHalf = -9;
+constexpr int32_t kPointHole = -10001;  // and below
+
+struct MappedPoint {
+  int32_t status;
+  int32_t region;
+  int32_t outOfRange;
+  float inputU;
+  float inputV;
+  int32_t inputFloorU;
+  int32_t inputFloorV;
+  float outputU;
+  float outputV;
+  int32_t special;
+  float lineWeight[3];  // edge, graticule, contour
+  float gridU;
+  float gridV;
+  int32_t viewCell;
+  float dotDistance;
+  float discValue;
+  float vertexDistance;
+  int32_t netFace;
+  int32_t discIndex;
+  int32_t vertexFlag;
+  float normal[3];
+  float direction[3];
+  float inputWeight;
+  float pixelX;
+  float pixelY;
+  int32_t imageIndex;
+  int32_t samplerHints[2];
+  float rgba[4];
+};
