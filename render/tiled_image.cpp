@@ -386,3 +386,13 @@ float FastLog2(float x) {
   const float d = m - 0.5f;
   return e - 126.9f + m - 0.4f * d * d;
 }
+
+float MipLevelForFootprint(float dudx, float dvdx, float dudy, float dvdy, const TiledImage* image) {
+  const float a = dudx > dvdx ? dudx : dvdx;
+  const float b = dudy > dvdy ? dudy : dvdy;
+  const float s = a + (b - a) * 0.5f;
+  if (s <= 1.0f) return 0.0f;
+  const float level = FastLog2(s);
+  const float top = static_cast<float>(image->topLevel);
+  return level < top ? level : top;
+}

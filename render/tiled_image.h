@@ -141,3 +141,7 @@ bool ImageHasTiles(const TiledImage* image);
 // Level arithmetic of the samplers.
 int32_t FloatExponent(float x);
 float FastLog2(float x);
+// The fractional mip level for a footprint's derivatives (texels of level 0
+// per output pixel along x and y): the mean of the two axes' larger extents,
+// as a level in 0..topLevel.
+float MipLevelForFootprint(float dudx, float dvdx, float dudy, float dvdy, const TiledImage* image);
