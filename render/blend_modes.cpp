@@ -338,7 +338,7 @@ void BlendPixel(const float rendered[4], const float underlying[4], float out[4]
         out[0] = out[1] = out[2] = out[3] = 0.0f;
         return;
       }
-      for (int32_t c = 0; c < 3; ++c) out[c] = std::max(0.0f, ren[c] / m);
+      for (int32_t c = 0; c < 3; ++c) out[c] = std::max(0.0f, static_cast<float>(A[c]) * kQ / m);
       out[3] = m;
       return;
     }
