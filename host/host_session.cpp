@@ -1,0 +1,674 @@
+#include "host/host_session.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The session whose filter run is in progress; the callbacks carry no context.
+HostSession* g_session = nullptr;
+
+// A request larger than this is refused as out of memory.
+constexpr int64_t kLargestRequestBytes = int64_t(1) << 31;
+// A plug-in that keeps asking for data through continue is stopped here.
+constexpr int32_t kMostContinueRounds = 1000000;
+
+const char* SelectorName(int16_t selector) {
+  switch (selector) {
+    case kSelectorAbout: return "about";
+    case kSelectorParameters: return "parameters";
+    case kSelectorPrepare: return "prepare";
+    case kSelectorStart: return "start";
+    case kSelectorContinue: return "continue";
+    case kSelectorFinish: return "finish";
+    default: return "unknown";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Thread check: every callback is served only on the thread that called
+// PluginMain. A call from elsewhere is refused, reported once, and ends the run.
+
+bool OnPluginThread(const char* callback) {
+  HostSession* s = g_session;
+  if (!s) {
+    std::fprintf(stderr, "orbimap: the plug-in called %s outside a filter run\n", callback);
+    return false;
+  }
+  if (std::this_thread::get_id() == s->pluginThread) return true;
+  const char* none = nullptr;
+  if (s->foreignCallback.compare_exchange_strong(none, callback)) {
+    std::fprintf(stderr,
+                 "orbimap: the plug-in called %s from a thread other than the one that called "
+                 "PluginMain; the run is stopped\n",
+                 callback);
+  }
+  s->foreignThreadCall.store(true);
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Rectangles: the 32-bit big-document rects are the ones in force; the 16-bit
+// rects of the record follow them, narrowed.
+
+bool RectIsEmpty(const VRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+int16_t Narrow16(int32_t v) {
+  return static_cast<int16_t>(std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(),
+                                                  std::numeric_limits<int16_t>::max()));
+}
+
+Rect16 NarrowRect(const VRect& r) {
+  return Rect16{Narrow16(r.top), Narrow16(r.left), Narrow16(r.bottom), Narrow16(r.right)};
+}
+
+void SyncRects16(HostSession& s) {
+  s.record.inRect = NarrowRect(s.bigDocument.inRect32);
+  s.record.outRect = NarrowRect(s.bigDocument.outRect32);
+  s.record.maskRect = NarrowRect(s.bigDocument.maskRect32);
+}
+
+// ---------------------------------------------------------------------------
+// Handles and buffers.
+
+HostHandle NewHandle(int32_t size) {
+  if (!OnPluginThread("newProc")) return nullptr;
+  if (g_session->options.failNewHandles) return nullptr;
+  return SessionNewHandle(*g_session, size);
+}
+
+void DisposeHandle(HostHandle handle) {
+  if (OnPluginThread("disposeProc")) SessionDisposeHandle(*g_session, handle);
+}
+
+int32_t GetHandleSize(HostHandle handle) {
+  if (!OnPluginThread("getSizeProc")) return 0;
+  const HostHandleData* data = SessionFindHandle(*g_session, handle);
+  return data ? data->size : 0;
+}
+
+int16_t SetHandleSize(HostHandle handle, int32_t size) {
+  if (!OnPluginThread("setSizeProc")) return kHostErrorBadRequest;
+  HostHandleData* data = SessionFindHandle(*g_session, handle);
+  if (!data || size < 0) return kHostErrorBadRequest;
+  data->bytes.resize(static_cast<size_t>(std::max(size, 1)), 0);
+  if (size > data->size) {
+    std::fill(data->bytes.begin() + data->size, data->bytes.begin() + size, 0);
+  }
+  data->size = size;
+  return kResultNoError;
+}
+
+// The move-high flag is accepted and means nothing here: blocks never move
+// while locked, and locks are not counted.
+char* LockHandle(HostHandle handle, uint8_t) {
+  if (!OnPluginThread("lockProc")) return nullptr;
+  if (g_session->options.failHandleLocks) return nullptr;
+  HostHandleData* data = SessionFindHandle(*g_session, handle);
+  return data ? data->bytes.data() : nullptr;
+}
+
+void UnlockHandle(HostHandle) { OnPluginThread("unlockProc"); }
+
+HostBufferData* FindBuffer(HostSession& s, BufferID id) {
+  for (const auto& b : s.buffers) {
+    if (b.get() == id) return b.get();
+  }
+  return nullptr;
+}
+
+int16_t AllocateBuffer(int32_t size, BufferID* id) {
+  if (!OnPluginThread("allocateProc")) return kHostErrorBadRequest;
+  if (!id || size < 0) return kHostErrorBadRequest;
+  *id = nullptr;
+  HostSession& s = *g_session;
+  auto buffer = std::make_unique<HostBufferData>();
+  try {
+    buffer->bytes.assign(static_cast<size_t>(std::max(size, 1)), 0);
+  } catch (const std::bad_alloc&) {
+    return kResultOutOfMemory;
+  }
+  s.bufferBytes += static_cast<int64_t>(buffer->bytes.size());
+  *id = buffer.get();
+  s.buffers.push_back(std::move(buffer));
+  return kResultNoError;
+}
+
+void* LockBuffer(BufferID id, uint8_t) {
+  if (!OnPluginThread("buffer lockProc")) return nullptr;
+  HostBufferData* b = FindBuffer(*g_session, id);
+  return b ? b->bytes.data() : nullptr;
+}
+
+void UnlockBuffer(BufferID) { OnPluginThread("buffer unlockProc"); }
+
+void FreeBuffer(BufferID id) {
+  if (!OnPluginThread("freeProc")) return;
+  HostSession& s = *g_session;
+  for (auto it = s.buffers.begin(); it != s.buffers.end(); ++it) {
+    if (it->get() == id) {
+      s.bufferBytes -= static_cast<int64_t>((*it)->bytes.size());
+      s.buffers.erase(it);
+      return;
+    }
+  }
+}
+
+// What is left of maxSpace after the plug-in's own bufferSpace and the
+// buffers it holds.
+int32_t BufferSpace() {
+  if (!OnPluginThread("spaceProc")) return 0;
+  const HostSession& s = *g_session;
+  const int64_t left = int64_t(s.record.maxSpace) - s.record.bufferSpace - s.bufferBytes;
+  return static_cast<int32_t>(std::clamp<int64_t>(left, 0, std::numeric_limits<int32_t>::max()));
+}
+
+// ---------------------------------------------------------------------------
+// Pixel requests.
+
+// The image pixel that request column (or row) c samples at a 16.16 rate.
+int64_t SampledCoordinate(int32_t c, int32_t rate) {
+  return (int64_t(c) * rate) >> 16;  // rounds toward minus infinity
+}
+
+// One padding sample (0..255 given as a byte) at the image's depth.
+void StorePaddingSample(uint8_t* target, int32_t depth, int16_t value) {
+  if (depth == 8) {
+    *target = static_cast<uint8_t>(value);
+  } else if (depth == 16) {
+    const uint16_t v = static_cast<uint16_t>((uint32_t(value) * 32768u + 127u) / 255u);
+    std::memcpy(target, &v, 2);
+  } else {
+    const float v = static_cast<float>(value) / 255.0f;
+    std::memcpy(target, &v, 4);
+  }
+}
+
+struct PlaneRequest {
+  VRect rect;
+  int32_t rate;  // 16.16
+  int16_t lo;
+  int16_t hi;
+  int16_t pre;   // dummy planes before and after the delivered ones
+  int16_t post;
+  int16_t padding;
+};
+
+// Fills buffer with the requested planes of the rect, interleaved within
+// each pixel; samples outside the image follow the padding.
+int16_t FillRequest(const HostImage& image, const PlaneRequest& q, std::vector<uint8_t>& buffer,
+                    int32_t& rowBytes) {
+  const int32_t planes = ImagePlanes(image);
+  if (q.rate <= 0 || q.lo < 0 || q.hi < q.lo || q.hi >= planes || q.pre < 0 || q.post < 0) {
+    return kHostErrorBadRequest;
+  }
+  if (q.padding < kPaddingErrorOutside || q.padding > 255) return kHostErrorBadRequest;
+  const int32_t bytes = SampleBytes(image.depth);
+  const int32_t delivered = q.hi - q.lo + 1;
+  const int64_t perPixel = int64_t(q.pre) + delivered + q.post;
+  const int64_t cols = int64_t(q.rect.right) - q.rect.left;
+  const int64_t rows = int64_t(q.rect.bottom) - q.rect.top;
+  const int64_t row = cols * perPixel * bytes;
+  if (row > std::numeric_limits<int32_t>::max() || row * rows > kLargestRequestBytes) {
+    return kResultOutOfMemory;
+  }
+  try {
+    buffer.assign(static_cast<size_t>(row * rows), 0);
+  } catch (const std::bad_alloc&) {
+    return kResultOutOfMemory;
+  }
+  rowBytes = static_cast<int32_t>(row);
+  const size_t imageRow = ImageRowBytes(image);
+  for (int64_t y = 0; y < rows; ++y) {
+    const int64_t rowY = SampledCoordinate(static_cast<int32_t>(q.rect.top + y), q.rate);
+    const bool outsideY = rowY < 0 || rowY >= image.height;
+    for (int64_t x = 0; x < cols; ++x) {
+      int64_t ix = SampledCoordinate(static_cast<int32_t>(q.rect.left + x), q.rate);
+      int64_t iy = rowY;
+      uint8_t* target = buffer.data() + y * row + (x * perPixel + q.pre) * bytes;
+      if (outsideY || ix < 0 || ix >= image.width) {
+        if (q.padding == kPaddingErrorOutside) return kHostErrorBadRequest;
+        if (q.padding == kPaddingNone) continue;
+        if (q.padding >= 0) {
+          for (int32_t p = 0; p < delivered; ++p) {
+            StorePaddingSample(target + p * bytes, image.depth, q.padding);
+          }
+          continue;
+        }
+        ix = std::clamp<int64_t>(ix, 0, image.width - 1);
+        iy = std::clamp<int64_t>(iy, 0, image.height - 1);
+      }
+      const uint8_t* source = image.pixels.data() + static_cast<size_t>(iy) * imageRow +
+                              static_cast<size_t>((ix * planes + q.lo) * bytes);
+      std::memcpy(target, source, static_cast<size_t>(delivered * bytes));
+    }
+  }
+  return kResultNoError;
+}
+
+// Writes the out buffer of the last delivery into the image: the pixels
+// inside the image, the planes that were asked for; with the host's own
+// masking (autoMask) blended with the unfiltered pixels by the selection.
+void CommitOut(HostSession& s) {
+  if (!s.outPending) return;
+  s.outPending = false;
+  HostImage& image = s.image;
+  const VRect r = s.pendingOutRect;
+  const int32_t planes = ImagePlanes(image);
+  const int32_t bytes = SampleBytes(image.depth);
+  const int32_t delivered = s.pendingOutHi - s.pendingOutLo + 1;
+  const int32_t perPixel = s.pendingOutPre + delivered + s.pendingOutPost;
+  const size_t imageRow = ImageRowBytes(image);
+  const size_t row = size_t(r.right - r.left) * size_t(perPixel) * size_t(bytes);
+  const bool masked = s.record.autoMask && s.record.haveMask && !s.mask.pixels.empty();
+  for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, image.height); ++y) {
+    for (int32_t x = std::max(r.left, 0); x < std::min(r.right, image.width); ++x) {
+      const uint8_t* source = s.outBuffer.data() + size_t(y - r.top) * row +
+                              (size_t(x - r.left) * size_t(perPixel) + size_t(s.pendingOutPre)) *
+                                  size_t(bytes);
+      uint8_t* target = image.pixels.data() + size_t(y) * imageRow +
+                        (size_t(x) * size_t(planes) + size_t(s.pendingOutLo)) * size_t(bytes);
+      if (!masked) {
+        std::memcpy(target, source, size_t(delivered) * size_t(bytes));
+        continue;
+      }
+      const uint32_t m = s.mask.pixels[size_t(y) * size_t(image.width) + size_t(x)];
+      for (int32_t p = 0; p < delivered; ++p) {
+        if (image.depth == 8) {
+          const int32_t a = target[p], b = source[p];
+          target[p] = static_cast<uint8_t>(a + ((b - a) * int32_t(m) + (b >= a ? 127 : -127)) / 255);
+        } else if (image.depth == 16) {
+          uint16_t a, b;
+          std::memcpy(&a, target + 2 * p, 2);
+          std::memcpy(&b, source + 2 * p, 2);
+          const int32_t d = int32_t(b) - int32_t(a);
+          const uint16_t v = static_cast<uint16_t>(a + (d * int32_t(m) + (d >= 0 ? 127 : -127)) / 255);
+          std::memcpy(target + 2 * p, &v, 2);
+        } else {
+          float a, b;
+          std::memcpy(&a, target + 4 * p, 4);
+          std::memcpy(&b, source + 4 * p, 4);
+          const float v = a + (b - a) * (static_cast<float>(m) / 255.0f);
+          std::memcpy(target + 4 * p, &v, 4);
+        }
+      }
+    }
+  }
+}
+
+// Serves the rects, planes, rates and paddings now in the record.
+int16_t DeliverRequests(HostSession& s) {
+  FilterRecord& rec = s.record;
+  SyncRects16(s);
+  const VRect in = s.bigDocument.inRect32;
+  const VRect out = s.bigDocument.outRect32;
+  const VRect mask = s.bigDocument.maskRect32;
+  rec.inData = rec.outData = rec.maskData = nullptr;
+  rec.inRowBytes = rec.outRowBytes = rec.maskRowBytes = 0;
+
+  if (!RectIsEmpty(in)) {
+    const PlaneRequest q{in, rec.inputRate, rec.inLoPlane, rec.inHiPlane,
+                         rec.inPreDummyPlanes, rec.inPostDummyPlanes, rec.inputPadding};
+    const int16_t err = FillRequest(s.image, q, s.inBuffer, rec.inRowBytes);
+    if (err != kResultNoError) return err;
+    rec.inData = s.inBuffer.data();
+    s.inRequests.push_back(in);
+  }
+  if (!RectIsEmpty(out)) {
+    const PlaneRequest q{out, 65536, rec.outLoPlane, rec.outHiPlane,
+                         rec.outPreDummyPlanes, rec.outPostDummyPlanes, rec.outputPadding};
+    const int16_t err = FillRequest(s.image, q, s.outBuffer, rec.outRowBytes);
+    if (err != kResultNoError) return err;
+    rec.outData = s.outBuffer.data();
+    s.outPending = true;
+    s.pendingOutRect = out;
+    s.pendingOutLo = rec.outLoPlane;
+    s.pendingOutHi = rec.outHiPlane;
+    s.pendingOutPre = rec.outPreDummyPlanes;
+    s.pendingOutPost = rec.outPostDummyPlanes;
+  }
+  if (!RectIsEmpty(mask) && rec.haveMask && !s.mask.pixels.empty()) {
+    const PlaneRequest q{mask, rec.maskRate, 0, 0, 0, 0, rec.maskPadding};
+    const int16_t err = FillRequest(s.mask, q, s.maskBuffer, rec.maskRowBytes);
+    if (err != kResultNoError) return err;
+    rec.maskData = s.maskBuffer.data();
+  }
+  return kResultNoError;
+}
+
+// ---------------------------------------------------------------------------
+// Callbacks of the run.
+
+int16_t AdvanceState() {
+  if (!OnPluginThread("advanceState")) return kHostErrorBadRequest;
+  HostSession& s = *g_session;
+  ++s.advanceCalls;
+  CommitOut(s);
+  return DeliverRequests(s);
+}
+
+uint8_t TestAbort() {
+  if (!OnPluginThread("abortProc")) return 1;
+  const HostSession& s = *g_session;
+  return s.options.abortRequested || InterruptRequested() || s.foreignThreadCall.load() ? 1 : 0;
+}
+
+void Progress(int32_t done, int32_t total) {
+  if (!OnPluginThread("progressProc")) return;
+  HostSession& s = *g_session;
+  ++s.progressCalls;
+  s.lastProgressDone = done;
+  s.lastProgressTotal = total;
+  if (!s.options.showProgress || total <= 0 || !StandardErrorIsTerminal()) return;
+  const int32_t percent =
+      static_cast<int32_t>(std::clamp<int64_t>(int64_t(done) * 100 / total, 0, 100));
+  if (percent == s.progressDrawn) return;
+  s.progressDrawn = percent;
+  char bar[41];
+  const int32_t filled = percent * 40 / 100;
+  for (int32_t i = 0; i < 40; ++i) bar[i] = i < filled ? '#' : '.';
+  bar[40] = 0;
+  std::fprintf(stderr, "\r[%s] %3d%%", bar, percent);
+  std::fflush(stderr);
+}
+
+// Records the call (tests read the last one) and draws where there is a
+// device context. The sample of plane p at (row, col) of the map lies at
+// baseAddr + (row - bounds.top) * rowBytes + (col - bounds.left) * colBytes
+// + p * planeBytes.
+int16_t DisplayPixels(const PixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
+                      void* platformContext) {
+  if (!OnPluginThread("displayPixels")) return kHostErrorBadRequest;
+  if (!map || !srcRect || !map->baseAddr) return kHostErrorBadRequest;
+  const VRect& r = *srcRect;
+  const VRect& b = map->bounds;
+  if (RectIsEmpty(r) || r.left < b.left || r.top < b.top || r.right > b.right ||
+      r.bottom > b.bottom) {
+    return kHostErrorBadRequest;
+  }
+  DisplayRecord& d = g_session->display;
+  ++d.calls;
+  d.map = *map;
+  d.srcRect = r;
+  d.dstRow = dstRow;
+  d.dstCol = dstCol;
+  d.planes = map->imageMode == kImageModeRGB ? 3 : 1;
+  const int32_t w = r.right - r.left, h = r.bottom - r.top;
+  d.pixels.resize(size_t(d.planes) * size_t(w) * size_t(h));
+  const uint8_t* base = static_cast<const uint8_t*>(map->baseAddr);
+  size_t k = 0;
+  for (int32_t p = 0; p < d.planes; ++p) {
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.right; ++x) {
+        d.pixels[k++] = base[intptr_t(y - b.top) * map->rowBytes +
+                             intptr_t(x - b.left) * map->colBytes + intptr_t(p) * map->planeBytes];
+      }
+    }
+  }
+  return DrawPixelMap(map, srcRect, dstRow, dstCol, platformContext);
+}
+
+// The colour picker of a host without a user interface: the colour comes
+// back unchanged, as if the user had pressed OK at once.
+int16_t ColorServices(ColorServicesInfo* info) {
+  if (!OnPluginThread("colorServices")) return kHostErrorBadRequest;
+  if (!info || info->infoSize < static_cast<int32_t>(sizeof(ColorServicesInfo))) {
+    return kHostErrorBadRequest;
+  }
+  if (info->selector != kColorServicesChooseColor) return kHostErrorBadRequest;
+  info->resultSpace = info->sourceSpace;
+  info->resultGamutInfoValid = 1;
+  info->resultInGamut = 1;
+  return kResultNoError;
+}
+
+// ---------------------------------------------------------------------------
+// The scripting descriptor: where the host's key store plugs in.
+//
+// ConnectDescriptorStore runs once before the first selector of a run; it
+// turns the settings request into the descriptorParameters of the record
+// (null: the host offers no descriptor procedures). DescriptorAfterFinish
+// runs after a successful finish and reads what the plug-in wrote back. Until
+// the key store exists, settings cannot be passed and the request is refused.
+
+bool ConnectDescriptorStore(HostSession& s, std::string& error) {
+  s.record.descriptorParameters = nullptr;
+  if (!s.settings.assignments.empty()) {
+    error = "--set " + s.settings.assignments.front() +
+            ": settings cannot be passed yet: this host has no scripting descriptor store";
+    return false;
+  }
+  if (!s.settings.settingsFile.empty()) {
+    error = "--settings " + s.settings.settingsFile +
+            ": settings files cannot be read yet: this host has no scripting descriptor store";
+    return false;
+  }
+  if (s.settings.printDescriptor) {
+    error = "--print-descriptor: this host has no scripting descriptor store yet";
+    return false;
+  }
+  return true;
+}
+
+void DescriptorAfterFinish(HostSession& s) { s.descriptorText.clear(); }
+
+// ---------------------------------------------------------------------------
+// The record.
+
+int16_t ImageModeOf(const HostImage& image, bool multichannel) {
+  if (multichannel) return image.depth == 8 ? kImageModeMultichannel : kImageModeDeepMultichannel;
+  const bool grey = image.colourPlanes == 1;
+  switch (image.depth) {
+    case 16: return grey ? kImageModeGray16 : kImageModeRGB48;
+    case 32: return grey ? kImageModeGray32 : kImageModeRGB96;
+    default: return grey ? kImageModeGrayScale : kImageModeRGB;
+  }
+}
+
+// The filter cases of a document without floating selections or locked
+// transparency: a flat image, or a layer with editable transparency, each
+// with or without a selection.
+int16_t FilterCaseOf(bool hasAlpha, bool hasMask) {
+  if (hasAlpha) {
+    return hasMask ? kFilterCaseEditableTransparencyWithSelection
+                   : kFilterCaseEditableTransparencyNoSelection;
+  }
+  return hasMask ? kFilterCaseFlatImageWithSelection : kFilterCaseFlatImageNoSelection;
+}
+
+void PrepareRecord(HostSession& s) {
+  const HostImage& image = s.image;
+  const bool hasMask = !s.mask.pixels.empty();
+  FilterRecord& rec = s.record;
+  rec = FilterRecord();
+  s.bigDocument = BigDocumentData();
+  s.handleProcs = HandleProcs{1, 6, NewHandle, DisposeHandle, GetHandleSize,
+                              SetHandleSize, LockHandle, UnlockHandle};
+  s.bufferProcs = BufferProcs{2, 5, AllocateBuffer, LockBuffer, UnlockBuffer, FreeBuffer,
+                              BufferSpace};
+  s.platform = PlatformData{nullptr};
+
+  const VRect whole{0, 0, image.height, image.width};
+  s.bigDocument.using32BitCoordinates = 1;
+  s.bigDocument.imageSize32 = VPoint{image.height, image.width};
+  s.bigDocument.wholeSize32 = VPoint{image.height, image.width};
+  s.bigDocument.filterRect32 = whole;
+  s.bigDocument.floatCoord32 = VPoint{whole.top, whole.left};
+
+  rec.abortProc = TestAbort;
+  rec.progressProc = Progress;
+  rec.parameters = s.parameters;
+  rec.imageSize = Point16{Narrow16(image.height), Narrow16(image.width)};
+  rec.wholeSize = rec.imageSize;
+  rec.planes = static_cast<int16_t>(ImagePlanes(image));
+  rec.filterRect = NarrowRect(whole);
+  rec.floatCoord = Point16{Narrow16(whole.top), Narrow16(whole.left)};
+  rec.maxSpace = s.options.maxSpace;
+  rec.inHiPlane = rec.outHiPlane = static_cast<int16_t>(rec.planes - 1);
+  rec.haveMask = hasMask ? 1 : 0;
+  rec.autoMask = 1;
+  rec.imageMode = ImageModeOf(image, s.options.simulateMultichannel);
+  rec.depth = static_cast<int16_t>(image.depth);
+  rec.hostSig = kOrbimapHostSignature;
+  rec.platformData = &s.platform;
+  rec.bufferProcs = &s.bufferProcs;
+  rec.handleProcs = &s.handleProcs;
+  rec.inputRate = rec.maskRate = 65536;
+  rec.inputPadding = rec.outputPadding = rec.maskPadding = kPaddingReplicateEdges;
+  rec.advanceState = s.options.offerAdvanceState ? AdvanceState : nullptr;
+  rec.samplingSupport = 1;
+  rec.filterCase = FilterCaseOf(image.hasAlpha, hasMask);
+  rec.inLayerPlanes = static_cast<int16_t>(image.colourPlanes);
+  rec.displayPixels = s.options.offerDisplayPixels ? DisplayPixels : nullptr;
+  rec.colorServices = ColorServices;
+  rec.bigDocumentData = &s.bigDocument;
+  SyncRects16(s);
+}
+
+int16_t CallPluginMain(HostSession& s, PluginMainProc pluginMain, int16_t selector) {
+  CommitOut(s);
+  s.record.parameters = s.parameters;
+  int16_t result = 0;
+  pluginMain(selector, &s.record, &s.dataSlot, &result);
+  s.parameters = s.record.parameters;
+  SyncRects16(s);
+  if (selector == kSelectorStart || selector == kSelectorContinue) CommitOut(s);
+  return result;
+}
+
+bool RequestsEmpty(const HostSession& s) {
+  return RectIsEmpty(s.bigDocument.inRect32) && RectIsEmpty(s.bigDocument.outRect32) &&
+         RectIsEmpty(s.bigDocument.maskRect32);
+}
+
+HostRunResult Failure(int16_t selector, int16_t result, const std::string& message) {
+  HostRunResult r;
+  r.ok = false;
+  r.selector = selector;
+  r.result = result;
+  r.message = message;
+  return r;
+}
+
+std::string ResultMessage(int16_t selector, int16_t result) {
+  if (result == kResultUserCancel) return "the filter was cancelled";
+  if (result == 1 && selector == kSelectorStart) {
+    return "the plug-in refused to run on this image";
+  }
+  if (result == kResultOutOfMemory) {
+    return std::string("the plug-in ran out of memory (") + SelectorName(selector) + " selector)";
+  }
+  return std::string("the plug-in failed with result ") + std::to_string(result) + " (" +
+         SelectorName(selector) + " selector)";
+}
+
+HostRunResult RunSelectors(HostSession& s, PluginMainProc pluginMain) {
+  auto call = [&](int16_t selector, int16_t& result) {
+    result = CallPluginMain(s, pluginMain, selector);
+    return !s.foreignThreadCall.load();
+  };
+  auto threadFailure = [&](int16_t selector) {
+    const char* name = s.foreignCallback.load();
+    return Failure(selector, kHostErrorBadRequest,
+                   std::string("the plug-in called ") + (name ? name : "the host") +
+                       " from a thread other than the one that called PluginMain");
+  };
+  int16_t result = 0;
+  if (!s.parameters) {
+    if (!call(kSelectorParameters, result)) return threadFailure(kSelectorParameters);
+    if (result != kResultNoError) {
+      return Failure(kSelectorParameters, result, ResultMessage(kSelectorParameters, result));
+    }
+  }
+  const int16_t steps[] = {kSelectorPrepare, kSelectorStart};
+  for (int16_t selector : steps) {
+    if (!call(selector, result)) return threadFailure(selector);
+    if (result != kResultNoError) return Failure(selector, result, ResultMessage(selector, result));
+  }
+  for (int32_t round = 0; !RequestsEmpty(s); ++round) {
+    if (round == kMostContinueRounds) {
+      return Failure(kSelectorContinue, kHostErrorBadRequest,
+                     "the plug-in kept asking for data through the continue selector");
+    }
+    const int16_t err = DeliverRequests(s);
+    if (err != kResultNoError) {
+      return Failure(kSelectorContinue, err, "the host could not serve the plug-in's request");
+    }
+    if (!call(kSelectorContinue, result)) return threadFailure(kSelectorContinue);
+    if (result != kResultNoError) {
+      return Failure(kSelectorContinue, result, ResultMessage(kSelectorContinue, result));
+    }
+  }
+  if (!call(kSelectorFinish, result)) return threadFailure(kSelectorFinish);
+  if (result != kResultNoError) {
+    return Failure(kSelectorFinish, result, ResultMessage(kSelectorFinish, result));
+  }
+  DescriptorAfterFinish(s);
+  HostRunResult ok;
+  ok.ok = true;
+  return ok;
+}
+
+}  // namespace
+
+HostHandle SessionNewHandle(HostSession& session, int32_t size) {
+  if (size < 0) return nullptr;
+  auto handle = std::make_unique<HostHandleData>();
+  try {
+    handle->bytes.assign(static_cast<size_t>(std::max(size, 1)), 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  handle->size = size;
+  HostHandle h = handle.get();
+  session.handles.push_back(std::move(handle));
+  return h;
+}
+
+HostHandleData* SessionFindHandle(HostSession& session, HostHandle handle) {
+  for (const auto& h : session.handles) {
+    if (h.get() == handle) return h.get();
+  }
+  return nullptr;
+}
+
+void SessionDisposeHandle(HostSession& session, HostHandle handle) {
+  for (auto it = session.handles.begin(); it != session.handles.end(); ++it) {
+    if (it->get() == handle) {
+      session.handles.erase(it);
+      return;
+    }
+  }
+}
+
+HostRunResult RunFilter(HostSession& session, PluginMainProc pluginMain) {
+  if (g_session) return Failure(0, kHostErrorBadRequest, "another filter run is in progress");
+  if (!pluginMain) return Failure(0, kHostErrorBadRequest, "no plug-in entry point");
+  const HostImage& image = session.image;
+  if (image.width <= 0 || image.height <= 0 || image.pixels.size() != ImageByteCount(image)) {
+    return Failure(0, kHostErrorBadRequest, "the document is empty");
+  }
+  if (!session.mask.pixels.empty() &&
+      (session.mask.width != image.width || session.mask.height != image.height ||
+       session.mask.colourPlanes != 1 || session.mask.depth != 8 || session.mask.hasAlpha)) {
+    return Failure(0, kHostErrorBadRequest,
+                   "the selection must be an 8-bit grey image of the document's size");
+  }
+  PrepareRecord(session);
+  std::string error;
+  if (!ConnectDescriptorStore(session, error)) return Failure(0, kHostErrorBadRequest, error);
+
+  session.outPending = false;
+  session.foreignThreadCall.store(false);
+  session.foreignCallback.store(nullptr);
+  session.pluginThread = std::this_thread::get_id();
+  session.progressDrawn = -1;
+  g_session = &session;
+  HostRunResult result = RunSelectors(session, pluginMain);
+  g_session = nullptr;
+  if (session.progressDrawn >= 0) std::fputc('\n', stderr);
+  return result;
+}
