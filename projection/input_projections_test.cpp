@@ -44,7 +44,7 @@ class InputProjections : public ::testing::Test {
                    m.weight, nullptr, nullptr);
     return m;
   }
-  float mollweide_[kLazyTableEntries];
+  float mollweide_[kLazyTableSize];
 };
 
 struct Case {

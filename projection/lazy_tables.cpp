@@ -22,7 +22,7 @@ constexpr float kRobinsonY[kRobinsonRows] = {
 // Linear interpolation of a 400-entry table at f = argument x 399.
 float InterpolateTable(const float* table, float f) {
   const float base = std::floor(f);
-  const int32_t last = kLazyTableEntries - 1;
+  const int32_t last = kLazyTableSize - 1;
   // Casting a value beyond the i32 range is undefined: clamp as floats first.
   const float lo = std::clamp(base, 0.0f, static_cast<float>(last));
   const float hi = std::clamp(base + 1.0f, 0.0f, static_cast<float>(last));
@@ -35,7 +35,7 @@ void BuildMollweideTable(float* table) {
   // Newton's method on x + sin x = pi sin p, x = 2 theta. Near the poles the
   // root is flat (f' and f'' vanish at x = pi) and convergence is only
   // linear; the step cap only guards against a float cycle.
-  for (int32_t i = 0; i < kLazyTableEntries; ++i) {
+  for (int32_t i = 0; i < kLazyTableSize; ++i) {
     const float p = static_cast<float>(i) * kPiF / 399.0f;
     const float s = std::sin(p);
     float x = p / 2.0f;
@@ -49,7 +49,7 @@ void BuildMollweideTable(float* table) {
 }
 
 void BuildRobinsonInverseTable(float* table) {
-  for (int32_t i = 0; i < kLazyTableEntries; ++i) {
+  for (int32_t i = 0; i < kLazyTableSize; ++i) {
     table[i] = RobinsonLatForY(static_cast<float>(i) / 399.0f);
   }
 }
@@ -58,7 +58,7 @@ void BuildEggArcTable(float* table, float w, int32_t egg) {
   Vec3F previous;
   EggProfile(0.0f, previous, w, egg);
   table[0] = 0.0f;
-  for (int32_t i = 1; i < kLazyTableEntries; ++i) {
+  for (int32_t i = 1; i < kLazyTableSize; ++i) {
     Vec3F point;
     EggProfile(static_cast<float>(i) / 399.0f, point, w, egg);
     const float dx = point.x - previous.x;
@@ -67,16 +67,16 @@ void BuildEggArcTable(float* table, float w, int32_t egg) {
     table[i] = table[i - 1] + std::sqrt(dx * dx + dy * dy + dz * dz);
     previous = point;
   }
-  const float whole = table[kLazyTableEntries - 1];
-  table[kLazyTableEntries] = whole;
-  for (int32_t i = 0; i < kLazyTableEntries; ++i) table[i] /= whole;
+  const float whole = table[kLazyTableSize - 1];
+  table[kLazyTableSize] = whole;
+  for (int32_t i = 0; i < kLazyTableSize; ++i) table[i] /= whole;
 }
 
 }  // namespace
 
-void MarkLazyTable(float* table) { table[0] = kLazyTableUnbuilt; }
+void MarkLazyTable(float* table) { table[0] = kLazyTableMark; }
 
-bool IsLazyTableBuilt(const float* table) { return table[0] != kLazyTableUnbuilt; }
+bool IsLazyTableBuilt(const float* table) { return table[0] != kLazyTableMark; }
 
 float MollweideTheta(float phi, float* table) {
   if (!IsLazyTableBuilt(table)) BuildMollweideTable(table);

@@ -4,18 +4,18 @@
 // arc length along the ellipsoid and egg profiles.
 //
 // A table is built on first use after it has been marked: entry 0 holding
-// kLazyTableUnbuilt means "not built". Builds run on the host's thread before
+// kLazyTableMark means "not built". Builds run on the host's thread before
 // the workers of a render start; the workers only read the tables.
 
 #include <cstdint>
 
 #include "projection/sphere_math.h"
 
-constexpr float kLazyTableUnbuilt = 999.0f;
+constexpr float kLazyTableMark = 999.0f;
 // Entries of the Mollweide table and of the curve table's lookup part; the
 // curve table has one more entry (the egg profile's whole length).
-constexpr int32_t kLazyTableEntries = 400;
-constexpr int32_t kCurveTableEntries = 401;
+constexpr int32_t kLazyTableSize = 400;
+constexpr int32_t kCurveTableSize = 401;
 
 // Writes the unbuilt mark into entry 0.
 void MarkLazyTable(float* table);

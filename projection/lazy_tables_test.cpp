@@ -7,7 +7,7 @@
 namespace {
 
 TEST(MollweideTheta, SolvesTheMollweideEquationAndIsOdd) {
-  float table[kLazyTableEntries];
+  float table[kLazyTableSize];
   MarkLazyTable(table);
   EXPECT_FALSE(IsLazyTableBuilt(table));
   EXPECT_EQ(MollweideTheta(0.0f, table), 0.0f);
@@ -36,7 +36,7 @@ TEST(RobinsonLookup, PublishedRowsAndThePole) {
 }
 
 TEST(RobinsonInverse, InvertsTheLookup) {
-  float table[kCurveTableEntries];
+  float table[kCurveTableSize];
   MarkLazyTable(table);
   EXPECT_NEAR(RobinsonInverse(1.0f, table), 1.0f, 1e-6);
   EXPECT_NEAR(RobinsonInverse(0.0f, table), 0.2f / 1048576.0f, 1e-9);
@@ -51,7 +51,7 @@ TEST(RobinsonInverse, InvertsTheLookup) {
 
 TEST(EggArcTable, RunsFromZeroToOneForBothCurves) {
   for (int32_t egg : {0, 1}) {
-    float table[kCurveTableEntries];
+    float table[kCurveTableSize];
     MarkLazyTable(table);
     EXPECT_EQ(EggArcTable(0.0f, table, 1.3f, egg), 0.0f);
     EXPECT_NEAR(EggArcTable(1.0f, table, 1.3f, egg), 1.0f, 1e-6);
@@ -62,14 +62,14 @@ TEST(EggArcTable, RunsFromZeroToOneForBothCurves) {
     EXPECT_NEAR(EggArcTable(t, table, 1.3f, egg), 0.4f, 1e-5);
   }
   // A unit-width ellipse is the half circle: half its arc at its middle.
-  float table[kCurveTableEntries];
+  float table[kCurveTableSize];
   MarkLazyTable(table);
   EXPECT_NEAR(EggArcTable(0.5f, table, 1.0f, 0), 0.5f, 1e-5);
   EXPECT_NEAR(table[400], kPiF, 1e-4);
 }
 
 TEST(EggArcTable, IsNotRebuiltUntilMarkedAgain) {
-  float table[kCurveTableEntries];
+  float table[kCurveTableSize];
   MarkLazyTable(table);
   const float narrow = EggArcTable(0.25f, table, 0.5f, 1);
   EXPECT_EQ(EggArcTable(0.25f, table, 3.0f, 1), narrow);

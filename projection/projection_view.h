@@ -1,0 +1,129 @@
+#pragma once
+// The ProjectionView: everything the per-point mapping needs for one view of
+// a render tile job, gathered on the host's thread before the job's worker
+// starts, so that workers read settings from the view and never from the
+// ParameterRecord. Also the PlaneFrame that fits an output projection's plane
+// rectangle into the output page.
+
+#include <cstdint>
+
+#include "projection/rotation.h"
+#include "projection/sampler_settings.h"
+#include "projection/sector_layout.h"
+
+struct BrickModel;
+struct CellGrid;
+struct EngineState;
+struct FaceLookup;
+struct MappedPoint;
+struct PolyNet;
+struct TiledImage;
+struct TileJob;
+
+// The output page runs from (pageLeft, pageTop) = (0, 0) to (pageRight,
+// pageBottom) = (1, aspect); the plane rectangle [xMin, xMax] x [yMin, yMax]
+// is fitted into it, centred, keeping proportions. Plane y grows downward.
+struct PlaneFrame {
+  double pageLeft, pageRight, pageTop, pageBottom;
+  double xMin, xMax, yMin, yMax;
+  double centreX, centreY;
+  double fit;         // page units per plane unit
+  double planeScale;  // 1 / fit
+};
+
+constexpr int32_t kReferenceDotCapacity = 200;
+constexpr int32_t kReferenceDotCount = 128;
+
+// mappingMode
+constexpr int32_t kMappingOrdinary = 0;
+constexpr int32_t kMappingBrickPreview = 1;  // output 45
+constexpr int32_t kMappingNetView = 2;       // output 1045
+
+// hemisphereMode
+constexpr int32_t kHemisphereNone = 0;
+constexpr int32_t kHemisphereBeforeRotation = 1;
+constexpr int32_t kHemisphereAfterRotation = 2;
+constexpr int32_t kHemisphereNet = 3;
+
+struct ProjectionView {
+  SamplerSettings samplerSettings;
+  TiledImage* source;          // engine image 0, the source copy
+  MappedPoint* cellRowBuffer;  // the engine's cell row buffer
+  TileJob* job;
+  CellGrid* cells;
+  int64_t cellsBuffer;  // handle of the cells allocation
+  int32_t viewIndex;
+  int32_t viewTag;  // viewIndex + 1000
+  int32_t zoomDivisor, panX, panY;
+  float outWidth, outHeight;  // the output image in pixels
+  float outAspect;            // outHeight / outWidth
+  float inWidth, inHeight;    // the source image (the host's filter rect)
+  float inAspect;             // inHeight / inWidth
+  float invOutWidth, invOutHeight, invInWidth, invInHeight;
+  float lensScale;      // 2 tan(FOV / 2), FOV / 180 capped at 0.999
+  float lensScaleHalf;  // 2 tan(FOV / 4), FOV / 360 capped at 0.999
+  int32_t outputId;
+  int32_t inputId;
+  float goreCount;
+  int32_t gridColumns, gridRows;  // multi-view layouts
+  float curveParam;               // 2^(FOV / 90 - 1), gore family
+  float lensShift;                // output 60: tan of the latitude
+  float tabColour[4];
+  float holeColour[4];  // always a copy of tabColour
+  float backdropColour[4];
+  float lineColour[4];
+  SectorLayout sector;
+  PlaneFrame frame;
+  int32_t mappingMode;
+  int32_t flip;
+  int32_t hemisphereMode;
+  uint8_t falseColourFaces;
+  float fov, latitude, longitude, spin;  // degrees
+  float tabs;
+  PolyNet* pageNet;
+  PolyNet* inputNet;  // null when no polyhedral input model is built
+  BrickModel* brick;
+  uint8_t hasNet;
+  uint8_t keepTransparency;
+  uint8_t transparentGaps;
+  uint8_t graticule;
+  uint8_t edges;
+  uint8_t indicatrix;
+  uint8_t netVertices;
+  ViewRotation rotation;
+  float* curveTable;      // the 401-entry lazy table of the Workspace
+  float* mollweideTable;  // the 400-entry lazy table of the Workspace
+  TiledImage* lut;        // engine image 1, the ProjectionLut
+  float dots[kReferenceDotCapacity][3];
+  int32_t dotCount;
+  int32_t altOutputId;  // the projection whose net the net view shows
+};
+
+// Fills one view from the current settings (gParams), on the host's thread
+// before the job's worker starts. jobLookup is the job's output-net face
+// lookup, which receives the view's output id, scale and hemisphere mode;
+// null when the caller has none.
+void SetupView(EngineState* engine, ProjectionView* view, FaceLookup* jobLookup = nullptr);
+// The fixed view used when the settings' viewDefaults byte is set.
+void ViewDefaults(EngineState* engine, ProjectionView* view);
+// Hole colour, sizes and the links to the nets and the brick model.
+void LinkViewNets(EngineState* engine, ProjectionView* view);
+// The plane rectangle and layout fields of view->outputId; aspect is the
+// output aspect, fov in degrees.
+void SetupProjectionFrame(const PolyNet* pageNet, PlaneFrame& frame, float aspect, ProjectionView* view,
+                          int32_t anamorphosis, float fov);
+void SetPlaneFrame(PlaneFrame& frame, double aspect, double xMin, double yMin, double xMax, double yMax);
+// Output point (u to the right, v downward, 0..1) to plane point.
+void PlaneFromOutputPoint(float u, float v, double out[2], const PlaneFrame& frame);
+// The 128 indicatrix reference directions.
+void BuildReferenceDots(ProjectionView* view);
+// A job's face-lookup defaults.
+void InitLevelRecord(FaceLookup* lookup);
+// The multi-view layouts "4 views" .. "72 views".
+bool IsViewsLayout(int32_t outputId);
+
+// The view's copies of the preview zoom and pan and the engine's cell row
+// buffer.
+void SetViewZoomPan(EngineState* engine, ProjectionView* view);
+// The view's output and source sizes, aspects and reciprocals.
+void SetViewOutputSize(EngineState* engine, ProjectionView* view);

@@ -1,0 +1,159 @@
+#include "projection/projection_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "nets/poly_net.h"
+
+namespace {
+
+TEST(SetPlaneFrame, FitsTheRectangleCentredAndKeepsProportions) {
+  PlaneFrame f;
+  SetPlaneFrame(f, 0.5, -0.5, -0.25, 0.5, 0.25);
+  EXPECT_EQ(f.pageRight, 1.0);
+  EXPECT_EQ(f.pageBottom, 0.5);
+  EXPECT_DOUBLE_EQ(f.fit, 1.0);
+  EXPECT_DOUBLE_EQ(f.planeScale, 1.0);
+  // A square page holds the 2:1 rectangle at full width.
+  SetPlaneFrame(f, 1.0, -1, -0.5, 1, 0.5);
+  EXPECT_DOUBLE_EQ(f.fit, 0.5);
+  EXPECT_DOUBLE_EQ(f.planeScale, 2.0);
+  // A wide page is limited by the rectangle's height.
+  SetPlaneFrame(f, 0.25, -3, -1, 5, 3);
+  EXPECT_DOUBLE_EQ(f.fit, 0.25 / 4);
+  EXPECT_DOUBLE_EQ(f.centreX, 1.0);
+  EXPECT_DOUBLE_EQ(f.centreY, 1.0);
+}
+
+TEST(PlaneFromOutputPoint, CentreAndCorners) {
+  PlaneFrame f;
+  SetPlaneFrame(f, 0.5, -0.5, -0.25, 0.5, 0.25);
+  double p[2];
+  PlaneFromOutputPoint(0.5f, 0.5f, p, f);
+  EXPECT_EQ(p[0], f.centreX);
+  EXPECT_EQ(p[1], f.centreY);
+  PlaneFromOutputPoint(0.0f, 0.0f, p, f);
+  EXPECT_DOUBLE_EQ(p[0], -0.5);
+  EXPECT_DOUBLE_EQ(p[1], -0.25);
+  PlaneFromOutputPoint(1.0f, 1.0f, p, f);
+  EXPECT_DOUBLE_EQ(p[0], 0.5);
+  EXPECT_DOUBLE_EQ(p[1], 0.25);
+  SetPlaneFrame(f, 1.0, -3, -1, 5, 3);
+  PlaneFromOutputPoint(0.5f, 0.5f, p, f);
+  EXPECT_EQ(p[0], 1.0);
+  EXPECT_EQ(p[1], 1.0);
+}
+
+struct FrameCase {
+  int32_t outputId;
+  double xMin, yMin, xMax, yMax;
+};
+
+TEST(SetupProjectionFrame, PlaneRectanglesByOutput) {
+  const FrameCase cases[] = {
+      {1, -0.5, -0.25, 0.5, 0.25},    {171, -0.5, -0.25, 0.5, 0.25},  {2, -0.5, -0.5, 0.5, 0.5},
+      {43, -0.5, -0.5, 0.5, 0.23},    {69, -1, -1, 1, 1},             {80, -1, -0.5, 1, 0.5},
+      {338, -6, -6, 6, 6},            {84, -2.416, -1.416, 2.416, 1.416},
+      {36, -0.5, -0.25, 0.5, 0.25},   {53, -0.5, -0.5, 0.5, 0.5},     {61, -0.5, -1, 0.5, 1},
+      {300, -1, -1, 1, 1},            {337, -3, -0.5, 3, 0.5},        {83, -2, -2, 2, 2},
+      {35, -2.570796326312263, -kPi / 2, 2.570796326312263, kPi / 2},
+      {160, -3.141592653, -1.5707963265, 3.92699081625, 1.5707963265},
+  };
+  for (const FrameCase& c : cases) {
+    SCOPED_TRACE(c.outputId);
+    ProjectionView view = {};
+    view.outputId = c.outputId;
+    PlaneFrame f;
+    SetupProjectionFrame(nullptr, f, 0.5f, &view, 0, 90.0f);
+    EXPECT_DOUBLE_EQ(f.xMin, c.xMin);
+    EXPECT_DOUBLE_EQ(f.yMin, c.yMin);
+    EXPECT_DOUBLE_EQ(f.xMax, c.xMax);
+    EXPECT_DOUBLE_EQ(f.yMax, c.yMax);
+    EXPECT_EQ(f.pageBottom, 0.5);
+  }
+}
+
+TEST(SetupProjectionFrame, GoreFamilyCountsAndCurve) {
+  ProjectionView view = {};
+  PlaneFrame f;
+  view.outputId = 36;
+  SetupProjectionFrame(nullptr, f, 0.5f, &view, 1, 180.0f);
+  EXPECT_EQ(view.goreCount, 12.0f);
+  EXPECT_FLOAT_EQ(view.curveParam, 2.0f);
+  EXPECT_EQ(view.hemisphereMode, kHemisphereAfterRotation);
+  for (float fov : {1.0f, 14.9f}) {
+    view = {};
+    view.outputId = 38;
+    SetupProjectionFrame(nullptr, f, 0.5f, &view, 0, fov);
+    EXPECT_EQ(view.goreCount, 3.0f);
+    EXPECT_EQ(view.hemisphereMode, kHemisphereNone);
+  }
+  view = {};
+  view.outputId = 288;
+  SetupProjectionFrame(nullptr, f, 0.5f, &view, 0, 60.0f);
+  EXPECT_EQ(view.goreCount, 12.0f);
+  const double h = 0.5f / 3.0f + 0.037f;
+  EXPECT_NEAR(f.xMin, -(1.0 / 36.0 + 0.5), 1e-7);
+  EXPECT_NEAR(f.yMax, h / 2, 1e-7);
+  EXPECT_EQ(f.xMax, 0.5);
+}
+
+TEST(SetupProjectionFrame, ViewGridsFromTheNetsFaceCount) {
+  auto net = std::make_unique<PolyNet>();
+  struct GridCase {
+    int32_t outputId, faces, columns, rows;
+  };
+  const GridCase cases[] = {{75, 4, 2, 2}, {76, 12, 4, 3}, {79, 20, 5, 4}, {78, 12, 10, 6}, {78, 60, 10, 6}};
+  for (const GridCase& c : cases) {
+    net->placedFaceCount = c.faces;
+    ProjectionView view = {};
+    view.outputId = c.outputId;
+    PlaneFrame f;
+    SetupProjectionFrame(net.get(), f, 0.75f, &view, 0, 90.0f);
+    EXPECT_EQ(view.gridColumns, c.columns);
+    EXPECT_EQ(view.gridRows, c.rows);
+    EXPECT_DOUBLE_EQ(f.xMax - f.xMin, c.columns);
+    EXPECT_DOUBLE_EQ(f.yMax - f.yMin, c.rows);
+  }
+}
+
+TEST(BuildReferenceDots, EightRingsAndThePoles) {
+  ProjectionView view = {};
+  BuildReferenceDots(&view);
+  ASSERT_EQ(view.dotCount, kReferenceDotCount);
+  // 9 dots at latitude 70, then 18 per ring, 9 at -70.
+  EXPECT_NEAR(view.dots[0][1], std::sin(70 * kPi / 180), 1e-5);
+  EXPECT_NEAR(view.dots[8][1], std::sin(70 * kPi / 180), 1e-5);
+  EXPECT_NEAR(view.dots[9][1], std::sin(50 * kPi / 180), 1e-5);
+  EXPECT_NEAR(view.dots[125][1], std::sin(-70 * kPi / 180), 1e-5);
+  EXPECT_NEAR(view.dots[126][1], 1.0, 1e-6);
+  EXPECT_NEAR(view.dots[127][1], -1.0, 1e-6);
+  for (int32_t i = 0; i < view.dotCount; ++i) {
+    const double len = std::sqrt(view.dots[i][0] * view.dots[i][0] + view.dots[i][1] * view.dots[i][1] +
+                                 view.dots[i][2] * view.dots[i][2]);
+    EXPECT_NEAR(len, 1.0, 1e-5) << i;
+  }
+}
+
+TEST(InitLevelRecord, Defaults) {
+  FaceLookup lookup = {};
+  lookup.projectionId = 7;
+  lookup.hemisphereMode = 3;
+  lookup.lastTriangle[0] = 9;
+  InitLevelRecord(&lookup);
+  EXPECT_EQ(lookup.projectionId, 0);
+  EXPECT_FLOAT_EQ(lookup.scale, std::pow(2.0f, 2.5f));
+  EXPECT_EQ(lookup.hemisphereMode, 0);
+  EXPECT_EQ(lookup.lastTriangle[0], 0);
+  EXPECT_EQ(lookup.preparedBandKey, -9999999);
+}
+
+TEST(IsViewsLayout, SeventyFiveToSeventyNine) {
+  EXPECT_FALSE(IsViewsLayout(74));
+  for (int32_t id = 75; id <= 79; ++id) EXPECT_TRUE(IsViewsLayout(id));
+  EXPECT_FALSE(IsViewsLayout(80));
+}
+
+}  // namespace
