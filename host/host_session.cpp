@@ -544,9 +544,11 @@ bool RequestsEmpty(const HostSession& s) {
          RectIsEmpty(s.bigDocument.maskRect32);
 }
 
-HostRunResult Failure(int16_t selector, int16_t result, const std::string& message) {
+HostRunResult Failure(HostRunFailure failure, int16_t selector, int16_t result,
+                      const std::string& message) {
   HostRunResult r;
   r.ok = false;
+  r.failure = failure;
   r.selector = selector;
   r.result = result;
   r.message = message;
@@ -572,7 +574,7 @@ HostRunResult RunSelectors(HostSession& s, PluginMainProc pluginMain) {
   };
   auto threadFailure = [&](int16_t selector) {
     const char* name = s.foreignCallback.load();
-    return Failure(selector, kHostErrorBadRequest,
+    return Failure(HostRunFailure::host, selector, kHostErrorBadRequest,
                    std::string("the plug-in called ") + (name ? name : "the host") +
                        " from a thread other than the one that called PluginMain");
   };
@@ -580,31 +582,35 @@ HostRunResult RunSelectors(HostSession& s, PluginMainProc pluginMain) {
   if (!s.parameters) {
     if (!call(kSelectorParameters, result)) return threadFailure(kSelectorParameters);
     if (result != kResultNoError) {
-      return Failure(kSelectorParameters, result, ResultMessage(kSelectorParameters, result));
+      return Failure(HostRunFailure::plugin, kSelectorParameters, result, ResultMessage(kSelectorParameters, result));
     }
   }
   const int16_t steps[] = {kSelectorPrepare, kSelectorStart};
   for (int16_t selector : steps) {
     if (!call(selector, result)) return threadFailure(selector);
-    if (result != kResultNoError) return Failure(selector, result, ResultMessage(selector, result));
+    if (result != kResultNoError) {
+      return Failure(HostRunFailure::plugin, selector, result, ResultMessage(selector, result));
+    }
   }
   for (int32_t round = 0; !RequestsEmpty(s); ++round) {
     if (round == kMostContinueRounds) {
-      return Failure(kSelectorContinue, kHostErrorBadRequest,
+      return Failure(HostRunFailure::host, kSelectorContinue, kHostErrorBadRequest,
                      "the plug-in kept asking for data through the continue selector");
     }
     const int16_t err = DeliverRequests(s);
     if (err != kResultNoError) {
-      return Failure(kSelectorContinue, err, "the host could not serve the plug-in's request");
+      return Failure(HostRunFailure::host, kSelectorContinue, err, "the host could not serve the plug-in's request");
     }
     if (!call(kSelectorContinue, result)) return threadFailure(kSelectorContinue);
     if (result != kResultNoError) {
-      return Failure(kSelectorContinue, result, ResultMessage(kSelectorContinue, result));
+      return Failure(HostRunFailure::plugin, kSelectorContinue, result,
+                     ResultMessage(kSelectorContinue, result));
     }
   }
   if (!call(kSelectorFinish, result)) return threadFailure(kSelectorFinish);
   if (result != kResultNoError) {
-    return Failure(kSelectorFinish, result, ResultMessage(kSelectorFinish, result));
+    return Failure(HostRunFailure::plugin, kSelectorFinish, result,
+                     ResultMessage(kSelectorFinish, result));
   }
   DescriptorAfterFinish(s);
   HostRunResult ok;
@@ -645,21 +651,21 @@ void SessionDisposeHandle(HostSession& session, HostHandle handle) {
 }
 
 HostRunResult RunFilter(HostSession& session, PluginMainProc pluginMain) {
-  if (g_session) return Failure(0, kHostErrorBadRequest, "another filter run is in progress");
-  if (!pluginMain) return Failure(0, kHostErrorBadRequest, "no plug-in entry point");
+  if (g_session) return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, "another filter run is in progress");
+  if (!pluginMain) return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, "no plug-in entry point");
   const HostImage& image = session.image;
   if (image.width <= 0 || image.height <= 0 || image.pixels.size() != ImageByteCount(image)) {
-    return Failure(0, kHostErrorBadRequest, "the document is empty");
+    return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, "the document is empty");
   }
   if (!session.mask.pixels.empty() &&
       (session.mask.width != image.width || session.mask.height != image.height ||
        session.mask.colourPlanes != 1 || session.mask.depth != 8 || session.mask.hasAlpha)) {
-    return Failure(0, kHostErrorBadRequest,
+    return Failure(HostRunFailure::request, -1, kHostErrorBadRequest,
                    "the selection must be an 8-bit grey image of the document's size");
   }
   PrepareRecord(session);
   std::string error;
-  if (!ConnectDescriptorStore(session, error)) return Failure(0, kHostErrorBadRequest, error);
+  if (!ConnectDescriptorStore(session, error)) return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, error);
 
   session.outPending = false;
   session.foreignThreadCall.store(false);

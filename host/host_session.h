@@ -129,9 +129,17 @@ struct HostSession {
   std::atomic<const char*> foreignCallback{nullptr};
 };
 
+enum class HostRunFailure {
+  none,
+  request,  // the document or the settings were refused before the plug-in ran
+  plugin,   // a selector answered with a non-zero result
+  host,     // the host could not serve a request, or a callback came from a foreign thread
+};
+
 struct HostRunResult {
   bool ok = false;
-  int16_t selector = 0;  // the selector whose result ended the run
+  HostRunFailure failure = HostRunFailure::none;
+  int16_t selector = -1;  // the selector whose result ended the run (-1 none)
   int16_t result = 0;    // that selector's result (0 when ok)
   std::string message;   // for the user when not ok
 };

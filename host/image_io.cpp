@@ -561,7 +561,7 @@ ImageIoResult ReadImageFile(const std::string& path, HostImage& image) {
   return result;
 }
 
-ImageIoResult WriteImageFile(const std::string& path, const HostImage& image) {
+ImageIoResult CheckOutputFormat(const std::string& path, const HostImage& image) {
   const FileFormat format = FormatFromExtension(path);
   if (format == FileFormat::unknown) {
     return Fail(ImageIoStatus::unsupported, path,
@@ -575,6 +575,13 @@ ImageIoResult WriteImageFile(const std::string& path, const HostImage& image) {
     return Fail(ImageIoStatus::unsupported, path,
                 "PNG files hold no 32-bit float images: write a .tif");
   }
+  return ImageIoResult();
+}
+
+ImageIoResult WriteImageFile(const std::string& path, const HostImage& image) {
+  ImageIoResult check = CheckOutputFormat(path, image);
+  if (check.status != ImageIoStatus::ok) return check;
+  const FileFormat format = FormatFromExtension(path);
   if (image.width <= 0 || image.height <= 0 || image.pixels.size() != ImageByteCount(image)) {
     return Fail(ImageIoStatus::unsupported, path, "the image is empty");
   }

@@ -63,6 +63,11 @@ ImageIoResult ReadImageFile(const std::string& path, HostImage& image);
 // partial file under the target's name.
 ImageIoResult WriteImageFile(const std::string& path, const HostImage& image);
 
+// Whether WriteImageFile can write the image under this path's format:
+// ok, or unsupported with the reason (an unknown extension, transparency or
+// deep samples in a JPEG, floats in a PNG).
+ImageIoResult CheckOutputFormat(const std::string& path, const HostImage& image);
+
 // Reads a selection mask: a greyscale image without transparency of the
 // given size; 16-bit and float masks are reduced to bytes (0 unselected,
 // 255 fully selected).

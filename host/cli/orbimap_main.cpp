@@ -1,0 +1,196 @@
+// orbimap: runs the Orbimap 2 filter plug-in over an image file, as a host
+// application would, and writes the result.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/host_session.h"
+#include "host/image_io.h"
+#include "host/image_resize.h"
+#include "host/plugin_loader.h"
+
+namespace {
+
+// Exit codes, as listed by --help.
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 1;
+constexpr int kExitUnreadable = 2;
+constexpr int kExitRefused = 3;
+constexpr int kExitPlugin = 4;
+constexpr int kExitFilterFailed = 5;
+constexpr int kExitWriteFailed = 6;
+constexpr int kExitCancelled = 130;
+
+const char kUsage[] =
+    "usage: orbimap INPUT OUTPUT [options]\n"
+    "\n"
+    "Runs the Orbimap 2 filter over INPUT and writes the result to OUTPUT.\n"
+    "INPUT is a JPEG, PNG or TIFF image: greyscale or RGB, 8 or 16 bits per\n"
+    "sample (TIFF also 32-bit float), with or without transparency. OUTPUT's\n"
+    "extension picks its format: .jpg or .jpeg (8 bits, no transparency),\n"
+    ".png (8 or 16 bits) or .tif or .tiff (any). On success the path of the\n"
+    "result is printed.\n"
+    "\n"
+    "options:\n"
+    "  --set NAME=VALUE   a setting by its scripting name (e.g. output, latitude,\n"
+    "                     glue); menu items may be given by their names\n"
+    "  --settings FILE    start from the settings of a preset file\n"
+    "  --size WxH         resize the image to W x H pixels before the run (a\n"
+    "                     triangle filter: bilinear when enlarging, averaging\n"
+    "                     every covered pixel when reducing)\n"
+    "  --mask FILE        a selection: a greyscale image of INPUT's size (after\n"
+    "                     --size), white selected, black not\n"
+    "  --print-descriptor print the settings the filter recorded after the run\n"
+    "  --plugin PATH      the plug-in to load (default: the one beside orbimap)\n"
+    "  --help             this text\n"
+    "\n"
+    "Ctrl-C cancels the filter.\n"
+    "\n"
+    "exit codes: 0 done, 1 bad command line or settings, 2 unreadable input or\n"
+    "mask, 3 image refused (by this host or the filter), 4 plug-in not loadable,\n"
+    "5 the filter failed, 6 the result could not be written, 130 cancelled.\n";
+
+struct CommandLine {
+  std::string input;
+  std::string output;
+  std::string mask;
+  std::string plugin;
+  int32_t width = 0;  // --size; 0 keeps the image's size
+  int32_t height = 0;
+  HostSettingsRequest settings;
+  bool help = false;
+};
+
+int Fail(int code, const std::string& message) {
+  std::fprintf(stderr, "orbimap: %s\n", message.c_str());
+  if (code == kExitUsage) std::fprintf(stderr, "Try 'orbimap --help'.\n");
+  return code;
+}
+
+bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  auto number = [](const std::string& digits, int32_t& out) {
+    if (digits.empty() || digits.size() > 6 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+      return false;
+    }
+    out = std::atoi(digits.c_str());
+    return out >= 1 && out <= 300000;
+  };
+  return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+
+// False with a message for the user; the options that take a value accept it
+// as the next argument.
+bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      line.help = true;
+    } else if (arg == "--set") {
+      if (!value(v)) return false;
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--set " + v + ": expected NAME=VALUE";
+        return false;
+      }
+      line.settings.assignments.push_back(v);
+    } else if (arg == "--settings") {
+      if (!value(line.settings.settingsFile)) return false;
+    } else if (arg == "--size") {
+      if (!value(v)) return false;
+      if (!ParseSize(v, line.width, line.height)) {
+        error = "--size " + v + ": expected WIDTHxHEIGHT, each 1 to 300000 pixels";
+        return false;
+      }
+    } else if (arg == "--mask") {
+      if (!value(line.mask)) return false;
+    } else if (arg == "--plugin") {
+      if (!value(line.plugin)) return false;
+    } else if (arg == "--print-descriptor") {
+      line.settings.printDescriptor = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option " + arg;
+      return false;
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (line.help) return true;
+  if (positional.size() != 2) {
+    error = positional.size() < 2 ? "an INPUT and an OUTPUT image are needed"
+                                  : "too many arguments: " + positional[2];
+    return false;
+  }
+  line.input = positional[0];
+  line.output = positional[1];
+  return true;
+}
+
+int ExitCodeForRead(const ImageIoResult& result) {
+  return result.status == ImageIoStatus::unsupported ? kExitRefused : kExitUnreadable;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(argc, argv, line, error)) return Fail(kExitUsage, error);
+  if (line.help) {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+
+  HostSession session;
+  session.settings = line.settings;
+  ImageIoResult read = ReadImageFile(line.input, session.image);
+  if (read.status != ImageIoStatus::ok) return Fail(ExitCodeForRead(read), read.message);
+  if (line.width > 0 &&
+      (line.width != session.image.width || line.height != session.image.height)) {
+    session.image = ResizeImage(session.image, line.width, line.height);
+  }
+  const ImageIoResult writable = CheckOutputFormat(line.output, session.image);
+  if (writable.status != ImageIoStatus::ok) return Fail(kExitUsage, writable.message);
+  if (!line.mask.empty()) {
+    read = ReadMaskFile(line.mask, session.image.width, session.image.height, session.mask);
+    if (read.status != ImageIoStatus::ok) return Fail(ExitCodeForRead(read), read.message);
+  }
+
+  const std::string pluginPath =
+      line.plugin.empty() ? ExecutableFolder() + DefaultPluginFileName() : line.plugin;
+  PluginLibrary plugin;
+  if (!LoadPluginLibrary(pluginPath, plugin, error)) return Fail(kExitPlugin, error);
+
+  session.options.showProgress = true;
+  InstallInterruptHandler();
+  const HostRunResult run = RunFilter(session, plugin.pluginMain);
+  UnloadPluginLibrary(plugin);
+  if (!run.ok) {
+    if (run.failure == HostRunFailure::request) return Fail(kExitUsage, run.message);
+    if (run.result == kResultUserCancel) return Fail(kExitCancelled, run.message);
+    if (run.selector == kSelectorStart && run.result == 1) return Fail(kExitRefused, run.message);
+    return Fail(kExitFilterFailed, run.message);
+  }
+
+  const ImageIoResult written = WriteImageFile(line.output, session.image);
+  if (written.status != ImageIoStatus::ok) {
+    return Fail(kExitWriteFailed, written.message);
+  }
+  if (line.settings.printDescriptor) std::fputs(session.descriptorText.c_str(), stdout);
+  std::printf("%s\n", line.output.c_str());
+  return kExitOk;
+}
