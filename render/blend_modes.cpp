@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "projection/sphere_math.h"
 #include "render/colour_spaces.h"
 
 namespace {
@@ -225,12 +226,12 @@ void BlendHsl(int32_t mode, const int64_t clampedA[3], const int64_t A[3], const
       const HslColour hA = RgbToHsl(ca), hB = RgbToHsl(cb);
       const float w = MidtoneWeight(hA.l) * MidtoneWeight(hB.l);
       // Hue and saturation as a point of the colour disc; A's point moves toward B's.
-      const float xA = std::cos(hA.h * kTwoPi) * hA.s, yA = std::sin(hA.h * kTwoPi) * hA.s;
-      const float xB = std::cos(hB.h * kTwoPi) * hB.s, yB = std::sin(hB.h * kTwoPi) * hB.s;
-      const float x = xA + w * (xB - xA), y = yA + w * (yB - yA);
-      float angle = std::atan2(y, x);
-      if (angle < 0.0f) angle += kTwoPi;
-      HslToRgb({angle / kTwoPi, std::sqrt(x * x + y * y), std::min(hA.l, hB.l)}, rgb);
+      float xA, yA, xB, yB;
+      XYFromPolar(xA, yA, hA.h * kTwoPi, hA.s);
+      XYFromPolar(xB, yB, hB.h * kTwoPi, hB.s);
+      float angle, radius;
+      PolarFromXY(xA + w * (xB - xA), yA + w * (yB - yA), angle, radius);
+      HslToRgb({angle / kTwoPi, radius, std::min(hA.l, hB.l)}, rgb);
       break;
     }
     case 59: {  // sinister
