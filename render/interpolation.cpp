@@ -316,3 +316,25 @@ void LevelLookupRGBAF(const TiledImage* image, int32_t level, float frac, float 
   *b = out[2];
   *a = out[3];
 }
+
+void InterpolateLevelNorm(const TiledImage* image, int32_t l, float u, float v, float out[4]) {
+  float x, y;
+  LevelPosition(image, l, u, v, &x, &y);
+  switch (image->pixelType) {
+    case kPixelRGBA8: Interpolate5TapRGBA8(image, l, x, y, &out[0], &out[1], &out[2], &out[3]); break;
+    case kPixelRGBA16: Interpolate5TapRGBA16(image, l, x, y, &out[0], &out[1], &out[2], &out[3]); break;
+    case kPixelRGBAF: Interpolate5TapRGBAF(image, l, x, y, &out[0], &out[1], &out[2], &out[3]); break;
+    case kPixelGrey8:
+      out[0] = out[1] = out[2] = Interpolate5TapGrey8(image, l, x, y);
+      out[3] = 255.0f;
+      break;
+    case kPixelGrey16:
+      out[0] = out[1] = out[2] = Interpolate5TapGrey16(image, l, x, y);
+      out[3] = 32768.0f;
+      break;
+    default:
+      out[0] = out[1] = out[2] = out[3] = 0.0f;
+      return;
+  }
+  for (int32_t k = 0; k < 4; ++k) out[k] *= image->invMaxValue;
+}

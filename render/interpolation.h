@@ -28,3 +28,8 @@ void LevelLookupRGBA16(const TiledImage* image, int32_t level, float frac, float
                        float* g, float* b, float* a);
 void LevelLookupRGBAF(const TiledImage* image, int32_t level, float frac, float u, float v, float* r, float* g,
                       float* b, float* a);
+
+// The five-tap colour of exactly level l (0..topLevel, the top level too) at
+// texture position (u, v), normalised to 0..1 by the PixelType's maximum;
+// grey types answer grey with alpha 1, types without an interpolator zeros.
+void InterpolateLevelNorm(const TiledImage* image, int32_t l, float u, float v, float out[4]);

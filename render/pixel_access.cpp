@@ -6,7 +6,11 @@
 
 namespace {
 
-inline bool HasTiles(const TiledImage* image) { return image->tiles != nullptr; }
+// True when the image has tiles whose pixels hold at least `bytes` bytes, so
+// an accessor of the wrong type never reaches past a pixel or its tile.
+inline bool Holds(const TiledImage* image, int32_t bytes) {
+  return image->tiles != nullptr && image->bytesPerPixel >= bytes;
+}
 
 inline bool InsideLevel(const TiledImage* image, int32_t l, int32_t x, int32_t y) {
   return x >= 0 && x <= image->levelMaxX[l] && y >= 0 && y <= image->levelMaxY[l];
@@ -81,13 +85,13 @@ void WrapPosition(const TiledImage* image, int32_t l, int32_t* x, int32_t* y) {
 // Getters.
 
 int32_t ImageGetGrey8(int32_t x, int32_t y, const TiledImage* image, int32_t l) {
-  if (!HasTiles(image)) return 0;
+  if (!Holds(image, 1)) return 0;
   ClampPosition(image, l, &x, &y);
   return *PixelAddress(image, x, y, l);
 }
 
 int32_t ImageGetGrey16(int32_t x, int32_t y, const TiledImage* image, int32_t l) {
-  if (!HasTiles(image)) return 0;
+  if (!Holds(image, 2)) return 0;
   ClampPosition(image, l, &x, &y);
   return Load<uint16_t>(PixelAddress(image, x, y, l));
 }
@@ -97,13 +101,13 @@ uint16_t ImageGetGrey16Short(int32_t x, int32_t y, const TiledImage* image, int3
 }
 
 int32_t ImageGetPixel32(int32_t x, int32_t y, const TiledImage* image, int32_t l) {
-  if (!HasTiles(image)) return 0;
+  if (!Holds(image, 4)) return 0;
   ClampPosition(image, l, &x, &y);
   return static_cast<int32_t>(Load<uint32_t>(PixelAddress(image, x, y, l)));
 }
 
 void ImageGetPixel32Wrapped(int32_t x, int32_t y, const TiledImage* image, int32_t l, uint32_t* word) {
-  if (!HasTiles(image)) {
+  if (!Holds(image, 4)) {
     *word = 0;
     return;
   }
@@ -124,7 +128,7 @@ void ImageGetRGBA8(int32_t x, int32_t y, const TiledImage* image, int32_t l, uin
 void ImageGetRGBA16(int32_t x, int32_t y, const TiledImage* image, int32_t l, uint32_t* r, uint32_t* g,
                     uint32_t* b, uint32_t* a) {
   uint16_t c[4] = {0, 0, 0, 0};
-  if (HasTiles(image)) {
+  if (Holds(image, 8)) {
     ClampPosition(image, l, &x, &y);
     std::memcpy(c, PixelAddress(image, x, y, l), sizeof(c));
   }
@@ -137,7 +141,7 @@ void ImageGetRGBA16(int32_t x, int32_t y, const TiledImage* image, int32_t l, ui
 void ImageGetRGBAF(int32_t x, int32_t y, const TiledImage* image, int32_t l, uint32_t* r, uint32_t* g,
                    uint32_t* b, uint32_t* a) {
   uint32_t c[4] = {0, 0, 0, 0};
-  if (HasTiles(image)) {
+  if (Holds(image, 16)) {
     ClampPosition(image, l, &x, &y);
     std::memcpy(c, PixelAddress(image, x, y, l), sizeof(c));
   }
@@ -150,7 +154,7 @@ void ImageGetRGBAF(int32_t x, int32_t y, const TiledImage* image, int32_t l, uin
 void ImageGetRGB16S(int32_t x, int32_t y, const TiledImage* image, int32_t l, int32_t* r, int32_t* g,
                     int32_t* b) {
   int16_t c[3] = {0, 0, 0};
-  if (HasTiles(image)) {
+  if (Holds(image, 6)) {
     ClampPosition(image, l, &x, &y);
     std::memcpy(c, PixelAddress(image, x, y, l), sizeof(c));
   }
@@ -197,17 +201,17 @@ void ImageGetComponents(int32_t x, int32_t y, const TiledImage* image, int32_t l
 // Setters.
 
 void ImageSetGrey8(int32_t x, int32_t y, TiledImage* image, int32_t l, uint32_t value) {
-  if (!HasTiles(image) || !InsideLevel(image, l, x, y)) return;
+  if (!Holds(image, 1) || !InsideLevel(image, l, x, y)) return;
   *PixelAddress(image, x, y, l) = static_cast<uint8_t>(value);
 }
 
 void ImageSetGrey16(int32_t x, int32_t y, TiledImage* image, int32_t l, uint32_t value) {
-  if (!HasTiles(image) || !InsideLevel(image, l, x, y)) return;
+  if (!Holds(image, 2) || !InsideLevel(image, l, x, y)) return;
   Store<uint16_t>(PixelAddress(image, x, y, l), static_cast<uint16_t>(value));
 }
 
 void ImageSetPixel32(int32_t x, int32_t y, TiledImage* image, int32_t l, uint32_t word) {
-  if (!HasTiles(image) || !InsideLevel(image, l, x, y)) return;
+  if (!Holds(image, 4) || !InsideLevel(image, l, x, y)) return;
   Store<uint32_t>(PixelAddress(image, x, y, l), word);
 }
 
@@ -217,7 +221,7 @@ void ImageSetFloat(int32_t x, int32_t y, TiledImage* image, int32_t l, float val
 
 void ImageSetRGBA8(int32_t x, int32_t y, TiledImage* image, int32_t l, uint32_t r, uint32_t g, uint32_t b,
                    uint32_t a) {
-  if (!HasTiles(image) || !InsideLevel(image, l, x, y)) return;
+  if (!Holds(image, 4) || !InsideLevel(image, l, x, y)) return;
   Store<uint32_t>(PixelAddress(image, x, y, l), PackRGBA8(r, g, b, a));
 }
 
@@ -228,7 +232,7 @@ void ImageSetRGBA8Unguarded(int32_t x, int32_t y, TiledImage* image, int32_t l, 
 
 void ImageSetRGBA16(int32_t x, int32_t y, TiledImage* image, int32_t l, uint32_t r, uint32_t g, uint32_t b,
                     uint32_t a) {
-  if (!HasTiles(image) || !InsideLevel(image, l, x, y)) return;
+  if (!Holds(image, 8) || !InsideLevel(image, l, x, y)) return;
   StoreRGBA16(PixelAddress(image, x, y, l), r, g, b, a);
 }
 
@@ -239,13 +243,13 @@ void ImageSetRGBA16Unguarded(int32_t x, int32_t y, TiledImage* image, int32_t l,
 
 void ImageSetRGBAF(int32_t x, int32_t y, TiledImage* image, int32_t l, uint32_t r, uint32_t g, uint32_t b,
                    uint32_t a) {
-  if (!HasTiles(image) || !InsideLevel(image, l, x, y)) return;
+  if (!Holds(image, 16) || !InsideLevel(image, l, x, y)) return;
   const uint32_t c[4] = {r, g, b, a};
   std::memcpy(PixelAddress(image, x, y, l), c, sizeof(c));
 }
 
 void ImageSetRGB16S(int32_t x, int32_t y, TiledImage* image, int32_t l, int32_t r, int32_t g, int32_t b) {
-  if (!HasTiles(image) || !InsideLevel(image, l, x, y)) return;
+  if (!Holds(image, 6) || !InsideLevel(image, l, x, y)) return;
   const int16_t c[3] = {static_cast<int16_t>(r), static_cast<int16_t>(g), static_cast<int16_t>(b)};
   std::memcpy(PixelAddress(image, x, y, l), c, sizeof(c));
 }
