@@ -1,0 +1,69 @@
+// The host's scripting descriptor store: the keys a run hands to the plug-in
+// (from --settings FILE and --set NAME=VALUE), the read and write procedure
+// suites that serve them, and the description of the descriptor the plug-in
+// writes back at finish.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "host/descriptor_suite.h"
+
+struct ParameterRecord;
+
+// One key of a descriptor and its value.
+struct DescriptorEntry {
+  DescriptorKeyID key;
+  DescriptorTypeID type;      // kDescTypeInteger, Float, Boolean or Enumerated
+  DescriptorTypeID enumType;  // for enumerated values
+  int32_t intValue;           // integer, boolean (0/1) or enumerated code
+  double floatValue;
+};
+
+constexpr int32_t kDescriptorMaxEntries = 64;
+
+struct DescriptorContent {
+  DescriptorEntry entries[kDescriptorMaxEntries];
+  int32_t count;
+};
+
+// How the store makes host handles for descriptors and reads them back; the
+// plug-in disposes them through the host's own handle procs.
+struct DescriptorHandleServices {
+  void* context;
+  HostHandle (*create)(void* context, int32_t size);
+  // The handle's bytes and size; null for a handle the host did not make.
+  char* (*bytes)(void* context, HostHandle handle, int32_t* size);
+};
+
+// Points params at the store's procedure suites, with no descriptor yet.
+void DescriptorStoreInstall(DescriptorParameters* params, const DescriptorHandleServices* handles, int16_t playInfo);
+
+// params->descriptor = a new handle holding content (null when it is empty).
+bool DescriptorStoreSetContent(DescriptorParameters* params, const DescriptorContent* content);
+
+// Reads the descriptor handle in params; false when there is none or it is
+// not one of the store's.
+bool DescriptorStoreGetContent(const DescriptorParameters* params, DescriptorContent* content);
+
+// Adds or replaces the entry of its key; false when the content is full.
+bool DescriptorContentPut(DescriptorContent* content, const DescriptorEntry& entry);
+const DescriptorEntry* DescriptorContentFind(const DescriptorContent* content, DescriptorKeyID key);
+
+// The keys the plug-in reads, from settings loaded out of a settings file
+// of the given version: fields that version does not hold are left out, so
+// the plug-in takes its defaults for them.
+void DescriptorContentFromSettings(DescriptorContent* content, const ParameterRecord* params);
+
+// Applies "NAME=VALUE": NAME is a parameter name of the terminology
+// ("output", "latitude", "tab red"; '_' may stand for a space, case is
+// ignored) or a four-character key ("hqpr"); an enumerated VALUE may be its menu name, its code or its id.
+// A whole-degree angle and its exact twin are set together. False with a
+// message for an unknown name or a bad value.
+bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* assignment, std::string* error);
+
+// One line per key: key, terminology name and value (enumerated values with
+// their code and menu name).
+std::string DescribeDescriptor(const DescriptorContent* content);
