@@ -299,8 +299,11 @@ void CommitOut(HostSession& s) {
   }
 }
 
-// Serves the rects, planes, rates and paddings now in the record.
-int16_t DeliverRequests(HostSession& s) {
+// Serves the rects, planes, rates and paddings now in the record. The
+// scramble test option applies to advanceState's deliveries only: the data
+// handed to continue holds the current pixels, since a plug-in that has
+// finished its work (and only clears its request there) writes nothing.
+int16_t DeliverRequests(HostSession& s, bool scramble) {
   FilterRecord& rec = s.record;
   SyncRects16(s);
   const VRect in = s.bigDocument.inRect32;
@@ -322,7 +325,13 @@ int16_t DeliverRequests(HostSession& s) {
                          rec.outPreDummyPlanes, rec.outPostDummyPlanes, rec.outputPadding};
     const int16_t err = FillRequest(s.image, q, s.outBuffer, rec.outRowBytes);
     if (err != kResultNoError) return err;
+    if (scramble) {
+      for (size_t i = 0; i < s.outBuffer.size(); ++i) {
+        s.outBuffer[i] = static_cast<uint8_t>((i * 0x9E3779B1u) >> 13);
+      }
+    }
     rec.outData = s.outBuffer.data();
+    s.outRequests.push_back(out);
     s.outPending = true;
     s.pendingOutRect = out;
     s.pendingOutLo = rec.outLoPlane;
@@ -347,7 +356,7 @@ int16_t AdvanceState() {
   HostSession& s = *g_session;
   ++s.advanceCalls;
   CommitOut(s);
-  return DeliverRequests(s);
+  return DeliverRequests(s, s.options.scrambleOutBuffers);
 }
 
 uint8_t TestAbort() {
@@ -597,7 +606,7 @@ HostRunResult RunSelectors(HostSession& s, PluginMainProc pluginMain) {
       return Failure(HostRunFailure::host, kSelectorContinue, kHostErrorBadRequest,
                      "the plug-in kept asking for data through the continue selector");
     }
-    const int16_t err = DeliverRequests(s);
+    const int16_t err = DeliverRequests(s, false);
     if (err != kResultNoError) {
       return Failure(HostRunFailure::host, kSelectorContinue, err, "the host could not serve the plug-in's request");
     }

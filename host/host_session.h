@@ -47,6 +47,10 @@ struct HostSessionOptions {
   bool failNewHandles = false;        // newProc answers null
   bool failHandleLocks = false;       // lockProc answers null
   bool abortRequested = false;        // abortProc answers true from the start
+  // advanceState's out buffers arrive filled with a pattern instead of the
+  // current pixels, so every pixel the plug-in leaves unwritten shows in the
+  // result.
+  bool scrambleOutBuffers = false;
 };
 
 // Settings handed to the plug-in through the scripting descriptor (--set
@@ -113,7 +117,8 @@ struct HostSession {
   int16_t pendingOutPost = 0;
 
   // What the run saw, for tests and messages.
-  std::vector<VRect> inRequests;  // every non-empty in rect delivered, in order
+  std::vector<VRect> inRequests;   // every non-empty in rect delivered, in order
+  std::vector<VRect> outRequests;  // every non-empty out rect delivered, in order
   int32_t advanceCalls = 0;
   int32_t progressCalls = 0;
   int32_t lastProgressDone = 0;
