@@ -20,6 +20,7 @@ void ClearEngineBuffers(EngineState* engine) {
   engine->workspaceHandle = -1;
   engine->polyModel = nullptr;
   engine->polyModelHandle = -1;
+  engine->previewBuffer = nullptr;
   ImageInit(&engine->settingsThumbnail, engine);
   for (TiledImage& image : engine->images) ImageInit(&image, engine);
 }

@@ -107,6 +107,8 @@ struct EngineState {
   uint32_t exportLayersDone;
 };
 
+// Forgets, without freeing, the buffers and the Workspace of a previous run
+// (their pointers may be stale) and re-initialises the images.
 void ClearEngineBuffers(EngineState* engine);
 void ComputeImageGeometry(EngineState* engine);
 void SizeRowCells(EngineState* engine);

@@ -1,0 +1,90 @@
+#include "frame/preview_area.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "frame/engine_state.h"
+#include "frame/filter_record.h"
+#include "frame/plugin_main.h"
+#include "frame/test_fake_host.h"
+
+namespace {
+
+class PreviewAreaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.SetImage(kImageModeRGB, 8, 1000, 1000, 3);
+    host.record.displayPixels = &Display;
+    params = std::make_unique<ParameterRecord>();
+    engine = std::make_unique<EngineState>();
+    gFilterRecord = &host.record;
+    gParams = params.get();
+    gEngine = engine.get();
+    gResult = &host.result;
+  }
+  void TearDown() override {
+    FreePreviewBuffer(engine.get());
+    gFilterRecord = nullptr;
+    gParams = nullptr;
+    gEngine = nullptr;
+    gResult = nullptr;
+  }
+  static int16_t Display(const PixelMap*, const VRect*, int32_t, int32_t, void*) { return 0; }
+
+  FakeHost host;
+  std::unique_ptr<ParameterRecord> params;
+  std::unique_ptr<EngineState> engine;
+};
+
+TEST_F(PreviewAreaTest, FitZoomTakesTheLargerCeilingRatio) {
+  VRect image, control;
+  MakeVRect(&image, 0, 0, 1000, 600);
+  MakeVRect(&control, 0, 0, 400, 400);
+  int32_t zoom = 0;
+  ComputeFitZoom(engine.get(), image, &control, &zoom);
+  EXPECT_EQ(zoom, 3);
+  EXPECT_EQ(engine->fitZoom, 3);
+  EXPECT_EQ(control.right, 333);
+  EXPECT_EQ(control.bottom, 200);
+  MakeVRect(&image, 0, 0, 100, 50);  // smaller than the control
+  ComputeFitZoom(engine.get(), image, &control, &zoom);
+  EXPECT_EQ(zoom, 1);
+}
+
+TEST_F(PreviewAreaTest, FitZoomOfADocumentWiderThan32767Pixels) {
+  VRect image, control;
+  MakeVRect(&image, 0, 0, 40000, 20000);
+  MakeVRect(&control, 0, 0, 500, 500);
+  int32_t zoom = 0;
+  ComputeFitZoom(engine.get(), image, &control, &zoom);
+  EXPECT_EQ(zoom, 80);
+  EXPECT_EQ(control.right, 500);
+  // Without zoom support the answer is 1, the fit divisor is kept.
+  host.record.samplingSupport = 0;
+  ComputeFitZoom(engine.get(), image, &control, &zoom);
+  EXPECT_EQ(zoom, 1);
+  EXPECT_EQ(engine->fitZoom, 80);
+}
+
+TEST_F(PreviewAreaTest, PreviewAreaIsTheZoomedImageCutToTheControl) {
+  MakeVRect(&engine->previewControlRect, 0, 0, 2000, 2000);
+  SetupPreviewArea(engine.get(), 3);
+  EXPECT_EQ(engine->previewArea.right, 333);
+  EXPECT_EQ(engine->previewArea.bottom, 333);
+  EXPECT_EQ(params->zoomDivisor, 3);
+  EXPECT_EQ(engine->previewPlaneSize, 333 * 333);
+  MakeVRect(&engine->previewControlRect, 0, 0, 100, 50);
+  SetupPreviewArea(engine.get(), 0);  // treated as 1
+  EXPECT_EQ(params->zoomDivisor, 1);
+  EXPECT_EQ(engine->previewWidth, 100);
+  EXPECT_EQ(engine->previewHeight, 50);
+  AllocPreviewBuffer(engine.get());
+  EXPECT_NE(engine->previewBuffer, nullptr);
+  EXPECT_EQ(engine->previewBytes, 3 * 100 * 50);
+  host.record.displayPixels = nullptr;  // no zoom support
+  SetupPreviewArea(engine.get(), 4);
+  EXPECT_EQ(params->zoomDivisor, 1);
+}
+
+}  // namespace
