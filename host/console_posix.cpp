@@ -25,9 +25,15 @@ void InstallInterruptHandler() {
   sigaction(SIGINT, &action, nullptr);
 }
 
-bool InterruptRequested() { return g_interrupted.load(); }
+bool InterruptRequested() {
+  return g_interrupted.load();
+}
 
-bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+bool StandardErrorIsTerminal() {
+  return isatty(STDERR_FILENO) != 0;
+}
 
 // There is no window to draw into: the session records the call instead.
-int16_t DrawPixelMap(const PixelMap*, const VRect*, int32_t, int32_t, void*) { return 0; }
+int16_t DrawPixelMap(const PixelMap*, const VRect*, int32_t, int32_t, void*) {
+  return 0;
+}

@@ -21,11 +21,17 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 
 }  // namespace
 
-void InstallInterruptHandler() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+void InstallInterruptHandler() {
+  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
 
-bool InterruptRequested() { return g_interrupted.load(); }
+bool InterruptRequested() {
+  return g_interrupted.load();
+}
 
-bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+bool StandardErrorIsTerminal() {
+  return _isatty(_fileno(stderr)) != 0;
+}
 
 int16_t DrawPixelMap(const PixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
                      void* platformContext) {
@@ -57,9 +63,9 @@ int16_t DrawPixelMap(const PixelMap* map, const VRect* srcRect, int32_t dstRow, 
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
-  const int lines = SetDIBitsToDevice(static_cast<HDC>(platformContext), dstCol, dstRow,
-                                      static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0,
-                                      0, static_cast<UINT>(height), bits.data(), &info,
-                                      DIB_RGB_COLORS);
+  const int lines =
+      SetDIBitsToDevice(static_cast<HDC>(platformContext), dstCol, dstRow,
+                        static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                        static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS);
   return lines == 0 ? kHostErrorBadRequest : 0;
 }

@@ -18,13 +18,20 @@ constexpr int32_t kMostContinueRounds = 1000000;
 
 const char* SelectorName(int16_t selector) {
   switch (selector) {
-    case kSelectorAbout: return "about";
-    case kSelectorParameters: return "parameters";
-    case kSelectorPrepare: return "prepare";
-    case kSelectorStart: return "start";
-    case kSelectorContinue: return "continue";
-    case kSelectorFinish: return "finish";
-    default: return "unknown";
+    case kSelectorAbout:
+      return "about";
+    case kSelectorParameters:
+      return "parameters";
+    case kSelectorPrepare:
+      return "prepare";
+    case kSelectorStart:
+      return "start";
+    case kSelectorContinue:
+      return "continue";
+    case kSelectorFinish:
+      return "finish";
+    default:
+      return "unknown";
   }
 }
 
@@ -54,7 +61,9 @@ bool OnPluginThread(const char* callback) {
 // Rectangles: the 32-bit big-document rects are the ones in force; the 16-bit
 // rects of the record follow them, narrowed.
 
-bool RectIsEmpty(const VRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool RectIsEmpty(const VRect& r) {
+  return r.left >= r.right || r.top >= r.bottom;
+}
 
 int16_t Narrow16(int32_t v) {
   return static_cast<int16_t>(std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(),
@@ -111,7 +120,9 @@ char* LockHandle(HostHandle handle, uint8_t) {
   return data ? data->bytes.data() : nullptr;
 }
 
-void UnlockHandle(HostHandle) { OnPluginThread("unlockProc"); }
+void UnlockHandle(HostHandle) {
+  OnPluginThread("unlockProc");
+}
 
 HostBufferData* FindBuffer(HostSession& s, BufferID id) {
   for (const auto& b : s.buffers) {
@@ -143,7 +154,9 @@ void* LockBuffer(BufferID id, uint8_t) {
   return b ? b->bytes.data() : nullptr;
 }
 
-void UnlockBuffer(BufferID) { OnPluginThread("buffer unlockProc"); }
+void UnlockBuffer(BufferID) {
+  OnPluginThread("buffer unlockProc");
+}
 
 void FreeBuffer(BufferID id) {
   if (!OnPluginThread("freeProc")) return;
@@ -192,7 +205,7 @@ struct PlaneRequest {
   int32_t rate;  // 16.16
   int16_t lo;
   int16_t hi;
-  int16_t pre;   // dummy planes before and after the delivered ones
+  int16_t pre;  // dummy planes before and after the delivered ones
   int16_t post;
   int16_t padding;
 };
@@ -266,9 +279,9 @@ void CommitOut(HostSession& s) {
   const bool masked = s.record.autoMask && s.record.haveMask && !s.mask.pixels.empty();
   for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, image.height); ++y) {
     for (int32_t x = std::max(r.left, 0); x < std::min(r.right, image.width); ++x) {
-      const uint8_t* source = s.outBuffer.data() + size_t(y - r.top) * row +
-                              (size_t(x - r.left) * size_t(perPixel) + size_t(s.pendingOutPre)) *
-                                  size_t(bytes);
+      const uint8_t* source =
+          s.outBuffer.data() + size_t(y - r.top) * row +
+          (size_t(x - r.left) * size_t(perPixel) + size_t(s.pendingOutPre)) * size_t(bytes);
       uint8_t* target = image.pixels.data() + size_t(y) * imageRow +
                         (size_t(x) * size_t(planes) + size_t(s.pendingOutLo)) * size_t(bytes);
       if (!masked) {
@@ -279,13 +292,15 @@ void CommitOut(HostSession& s) {
       for (int32_t p = 0; p < delivered; ++p) {
         if (image.depth == 8) {
           const int32_t a = target[p], b = source[p];
-          target[p] = static_cast<uint8_t>(a + ((b - a) * int32_t(m) + (b >= a ? 127 : -127)) / 255);
+          target[p] =
+              static_cast<uint8_t>(a + ((b - a) * int32_t(m) + (b >= a ? 127 : -127)) / 255);
         } else if (image.depth == 16) {
           uint16_t a, b;
           std::memcpy(&a, target + 2 * p, 2);
           std::memcpy(&b, source + 2 * p, 2);
           const int32_t d = int32_t(b) - int32_t(a);
-          const uint16_t v = static_cast<uint16_t>(a + (d * int32_t(m) + (d >= 0 ? 127 : -127)) / 255);
+          const uint16_t v =
+              static_cast<uint16_t>(a + (d * int32_t(m) + (d >= 0 ? 127 : -127)) / 255);
           std::memcpy(target + 2 * p, &v, 2);
         } else {
           float a, b;
@@ -313,16 +328,26 @@ int16_t DeliverRequests(HostSession& s, bool scramble) {
   rec.inRowBytes = rec.outRowBytes = rec.maskRowBytes = 0;
 
   if (!RectIsEmpty(in)) {
-    const PlaneRequest q{in, rec.inputRate, rec.inLoPlane, rec.inHiPlane,
-                         rec.inPreDummyPlanes, rec.inPostDummyPlanes, rec.inputPadding};
+    const PlaneRequest q{in,
+                         rec.inputRate,
+                         rec.inLoPlane,
+                         rec.inHiPlane,
+                         rec.inPreDummyPlanes,
+                         rec.inPostDummyPlanes,
+                         rec.inputPadding};
     const int16_t err = FillRequest(s.image, q, s.inBuffer, rec.inRowBytes);
     if (err != kResultNoError) return err;
     rec.inData = s.inBuffer.data();
     s.inRequests.push_back(in);
   }
   if (!RectIsEmpty(out)) {
-    const PlaneRequest q{out, 65536, rec.outLoPlane, rec.outHiPlane,
-                         rec.outPreDummyPlanes, rec.outPostDummyPlanes, rec.outputPadding};
+    const PlaneRequest q{out,
+                         65536,
+                         rec.outLoPlane,
+                         rec.outHiPlane,
+                         rec.outPreDummyPlanes,
+                         rec.outPostDummyPlanes,
+                         rec.outputPadding};
     const int16_t err = FillRequest(s.image, q, s.outBuffer, rec.outRowBytes);
     if (err != kResultNoError) return err;
     if (scramble) {
@@ -462,7 +487,9 @@ bool ConnectDescriptorStore(HostSession& s, std::string& error) {
   return true;
 }
 
-void DescriptorAfterFinish(HostSession& s) { s.descriptorText.clear(); }
+void DescriptorAfterFinish(HostSession& s) {
+  s.descriptorText.clear();
+}
 
 // ---------------------------------------------------------------------------
 // The record.
@@ -471,9 +498,12 @@ int16_t ImageModeOf(const HostImage& image, bool multichannel) {
   if (multichannel) return image.depth == 8 ? kImageModeMultichannel : kImageModeDeepMultichannel;
   const bool grey = image.colourPlanes == 1;
   switch (image.depth) {
-    case 16: return grey ? kImageModeGray16 : kImageModeRGB48;
-    case 32: return grey ? kImageModeGray32 : kImageModeRGB96;
-    default: return grey ? kImageModeGrayScale : kImageModeRGB;
+    case 16:
+      return grey ? kImageModeGray16 : kImageModeRGB48;
+    case 32:
+      return grey ? kImageModeGray32 : kImageModeRGB96;
+    default:
+      return grey ? kImageModeGrayScale : kImageModeRGB;
   }
 }
 
@@ -494,10 +524,10 @@ void PrepareRecord(HostSession& s) {
   FilterRecord& rec = s.record;
   rec = FilterRecord();
   s.bigDocument = BigDocumentData();
-  s.handleProcs = HandleProcs{1, 6, NewHandle, DisposeHandle, GetHandleSize,
-                              SetHandleSize, LockHandle, UnlockHandle};
-  s.bufferProcs = BufferProcs{2, 5, AllocateBuffer, LockBuffer, UnlockBuffer, FreeBuffer,
-                              BufferSpace};
+  s.handleProcs = HandleProcs{
+      1, 6, NewHandle, DisposeHandle, GetHandleSize, SetHandleSize, LockHandle, UnlockHandle};
+  s.bufferProcs =
+      BufferProcs{2, 5, AllocateBuffer, LockBuffer, UnlockBuffer, FreeBuffer, BufferSpace};
   s.platform = PlatformData{nullptr};
 
   const VRect whole{0, 0, image.height, image.width};
@@ -591,7 +621,8 @@ HostRunResult RunSelectors(HostSession& s, PluginMainProc pluginMain) {
   if (!s.parameters) {
     if (!call(kSelectorParameters, result)) return threadFailure(kSelectorParameters);
     if (result != kResultNoError) {
-      return Failure(HostRunFailure::plugin, kSelectorParameters, result, ResultMessage(kSelectorParameters, result));
+      return Failure(HostRunFailure::plugin, kSelectorParameters, result,
+                     ResultMessage(kSelectorParameters, result));
     }
   }
   const int16_t steps[] = {kSelectorPrepare, kSelectorStart};
@@ -608,7 +639,8 @@ HostRunResult RunSelectors(HostSession& s, PluginMainProc pluginMain) {
     }
     const int16_t err = DeliverRequests(s, false);
     if (err != kResultNoError) {
-      return Failure(HostRunFailure::host, kSelectorContinue, err, "the host could not serve the plug-in's request");
+      return Failure(HostRunFailure::host, kSelectorContinue, err,
+                     "the host could not serve the plug-in's request");
     }
     if (!call(kSelectorContinue, result)) return threadFailure(kSelectorContinue);
     if (result != kResultNoError) {
@@ -619,7 +651,7 @@ HostRunResult RunSelectors(HostSession& s, PluginMainProc pluginMain) {
   if (!call(kSelectorFinish, result)) return threadFailure(kSelectorFinish);
   if (result != kResultNoError) {
     return Failure(HostRunFailure::plugin, kSelectorFinish, result,
-                     ResultMessage(kSelectorFinish, result));
+                   ResultMessage(kSelectorFinish, result));
   }
   DescriptorAfterFinish(s);
   HostRunResult ok;
@@ -660,8 +692,11 @@ void SessionDisposeHandle(HostSession& session, HostHandle handle) {
 }
 
 HostRunResult RunFilter(HostSession& session, PluginMainProc pluginMain) {
-  if (g_session) return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, "another filter run is in progress");
-  if (!pluginMain) return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, "no plug-in entry point");
+  if (g_session)
+    return Failure(HostRunFailure::request, -1, kHostErrorBadRequest,
+                   "another filter run is in progress");
+  if (!pluginMain)
+    return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, "no plug-in entry point");
   const HostImage& image = session.image;
   if (image.width <= 0 || image.height <= 0 || image.pixels.size() != ImageByteCount(image)) {
     return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, "the document is empty");
@@ -674,7 +709,8 @@ HostRunResult RunFilter(HostSession& session, PluginMainProc pluginMain) {
   }
   PrepareRecord(session);
   std::string error;
-  if (!ConnectDescriptorStore(session, error)) return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, error);
+  if (!ConnectDescriptorStore(session, error))
+    return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, error);
 
   session.outPending = false;
   session.foreignThreadCall.store(false);

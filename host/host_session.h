@@ -27,8 +27,8 @@
 // 0..255 fills the samples outside the image with that value (scaled to the
 // depth), or one of these.
 constexpr int16_t kPaddingReplicateEdges = -1;
-constexpr int16_t kPaddingNone = -2;             // samples outside the image are zero
-constexpr int16_t kPaddingErrorOutside = -3;     // a request outside the image fails
+constexpr int16_t kPaddingNone = -2;          // samples outside the image are zero
+constexpr int16_t kPaddingErrorOutside = -3;  // a request outside the image fails
 
 // The host's answer to a request it cannot serve (bad planes, a rect outside
 // the image with padding -3, a callback from a foreign thread).
@@ -38,15 +38,15 @@ constexpr int16_t kHostErrorBadRequest = -50;
 constexpr int32_t kOrbimapHostSignature = MakeFourCharCode('O', 'M', 'h', 's');
 
 struct HostSessionOptions {
-  bool showProgress = false;          // a progress bar on standard error (when it is a terminal)
+  bool showProgress = false;  // a progress bar on standard error (when it is a terminal)
   int32_t maxSpace = 512 * 1024 * 1024;
   // Test options: hosts and images the command line never makes.
   bool simulateMultichannel = false;  // image mode 7 with the document's planes
   bool offerAdvanceState = true;      // false: a host too old to deliver pixels on request
   bool offerDisplayPixels = true;
-  bool failNewHandles = false;        // newProc answers null
-  bool failHandleLocks = false;       // lockProc answers null
-  bool abortRequested = false;        // abortProc answers true from the start
+  bool failNewHandles = false;   // newProc answers null
+  bool failHandleLocks = false;  // lockProc answers null
+  bool abortRequested = false;   // abortProc answers true from the start
   // advanceState's out buffers arrive filled with a pattern instead of the
   // current pixels, so every pixel the plug-in leaves unwritten shows in the
   // result.
@@ -124,8 +124,8 @@ struct HostSession {
   int32_t lastProgressDone = 0;
   int32_t lastProgressTotal = 0;
   DisplayRecord display;
-  std::string descriptorText;     // filled after finish when printDescriptor is asked
-  int32_t progressDrawn = -1;     // the percentage on the terminal, -1 none
+  std::string descriptorText;  // filled after finish when printDescriptor is asked
+  int32_t progressDrawn = -1;  // the percentage on the terminal, -1 none
 
   // Thread checks: the thread that calls PluginMain, and the first callback
   // that came from another thread.
@@ -145,8 +145,8 @@ struct HostRunResult {
   bool ok = false;
   HostRunFailure failure = HostRunFailure::none;
   int16_t selector = -1;  // the selector whose result ended the run (-1 none)
-  int16_t result = 0;    // that selector's result (0 when ok)
-  std::string message;   // for the user when not ok
+  int16_t result = 0;     // that selector's result (0 when ok)
+  std::string message;    // for the user when not ok
 };
 
 // Runs one filter over session.image: parameters (only while the session has

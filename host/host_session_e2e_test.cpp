@@ -31,9 +31,9 @@ TEST_F(PluginRun, PassThroughReproducesEveryKindOfDocumentExactly) {
     for (const int32_t colours : {1, 3}) {
       for (const bool alpha : {false, true}) {
         for (const bool selection : {false, true}) {
-          SCOPED_TRACE(testing::Message() << "depth " << depth << ", " << colours << " colours"
-                                          << (alpha ? ", alpha" : "")
-                                          << (selection ? ", selection" : ""));
+          SCOPED_TRACE(testing::Message()
+                       << "depth " << depth << ", " << colours << " colours"
+                       << (alpha ? ", alpha" : "") << (selection ? ", selection" : ""));
           HostSession session;
           // Two tile columns and rows, the last ones partial.
           session.image = PatternImage(700, 530, colours, alpha, depth, uint32_t(depth + colours));
@@ -74,16 +74,16 @@ TEST_F(PluginRun, RefusalsFailuresAndCancelsEndTheRunWithThePluginsResult) {
     int16_t selector;
     int16_t result;
   } cases[] = {
-      {"multichannel", [](HostSessionOptions& o) { o.simulateMultichannel = true; },
-       kSelectorStart, 1},
+      {"multichannel", [](HostSessionOptions& o) { o.simulateMultichannel = true; }, kSelectorStart,
+       1},
       {"no advanceState", [](HostSessionOptions& o) { o.offerAdvanceState = false; },
        kSelectorStart, 1},
       {"cancel", [](HostSessionOptions& o) { o.abortRequested = true; }, kSelectorStart,
        kResultUserCancel},
-      {"no handles", [](HostSessionOptions& o) { o.failNewHandles = true; },
-       kSelectorParameters, kResultOutOfMemory},
-      {"no locks", [](HostSessionOptions& o) { o.failHandleLocks = true; },
-       kSelectorParameters, kResultOutOfMemory},
+      {"no handles", [](HostSessionOptions& o) { o.failNewHandles = true; }, kSelectorParameters,
+       kResultOutOfMemory},
+      {"no locks", [](HostSessionOptions& o) { o.failHandleLocks = true; }, kSelectorParameters,
+       kResultOutOfMemory},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

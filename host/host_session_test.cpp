@@ -190,7 +190,8 @@ TEST(HostSession, AdvanceStateDeliversPlanesAtTheRateWithEdgesReplicated) {
       const int32_t ix = std::min(2 * (2 + x), 8);
       const int32_t iy = std::clamp(2 * (y - 1), 0, 6);
       for (int32_t p = 0; p < 3; ++p) {
-        ASSERT_EQ(in[size_t(y) * inRowBytes + size_t(x) * 3 + p], Sample8(session.image, ix, iy, p + 1))
+        ASSERT_EQ(in[size_t(y) * inRowBytes + size_t(x) * 3 + p],
+                  Sample8(session.image, ix, iy, p + 1))
             << x << "," << y;
       }
       ASSERT_EQ(mask[size_t(y) * maskRowBytes + size_t(x)], Sample8(session.mask, ix, iy, 0));

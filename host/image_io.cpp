@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdarg>
 #include <cmath>
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -35,8 +35,8 @@ size_t ImageByteCount(const HostImage& image) {
   return ImageRowBytes(image) * static_cast<size_t>(image.height);
 }
 
-void InitImage(HostImage& image, int32_t width, int32_t height, int32_t colourPlanes,
-               bool hasAlpha, int32_t depth) {
+void InitImage(HostImage& image, int32_t width, int32_t height, int32_t colourPlanes, bool hasAlpha,
+               int32_t depth) {
   assert(colourPlanes == 1 || colourPlanes == 3);
   assert(depth == 8 || depth == 16 || depth == 32);
   image.width = width;
@@ -123,8 +123,8 @@ JpegOutcome DecodeJpeg(FILE* file, HostImage& image, char* message) {
   cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&cinfo);
   InitImage(image, static_cast<int32_t>(cinfo.output_width),
-            static_cast<int32_t>(cinfo.output_height), cinfo.output_components == 1 ? 1 : 3,
-            false, 8);
+            static_cast<int32_t>(cinfo.output_height), cinfo.output_components == 1 ? 1 : 3, false,
+            8);
   const size_t rowBytes = ImageRowBytes(image);
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW row = image.pixels.data() + rowBytes * cinfo.output_scanline;
@@ -252,8 +252,8 @@ bool EncodePng(FILE* file, const HostImage& image, std::vector<uint8_t>& row,
                             ? (image.hasAlpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY)
                             : (image.hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), image.depth, colorType,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(image.height), image.depth, colorType, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   const size_t rowBytes = ImageRowBytes(image);
   for (int32_t y = 0; y < image.height; ++y) {
@@ -303,8 +303,8 @@ std::string TiffMessage(const char* fallback) {
 
 // Copies one decoded strip row or tile row (contiguous samples, or one plane
 // when planar) into the image.
-void StoreTiffSamples(HostImage& image, const uint8_t* source, int32_t x0, int32_t y,
-                      int32_t count, int32_t plane, bool planar) {
+void StoreTiffSamples(HostImage& image, const uint8_t* source, int32_t x0, int32_t y, int32_t count,
+                      int32_t plane, bool planar) {
   const int32_t planes = ImagePlanes(image);
   const int32_t bytes = SampleBytes(image.depth);
   uint8_t* target = image.pixels.data() + ImageRowBytes(image) * static_cast<size_t>(y) +
@@ -376,13 +376,16 @@ void UnpremultiplyTiff(HostImage& image) {
       uint16_t* s = Samples16(image) + base;
       const uint32_t a = s[planes - 1];
       for (int32_t c = 0; c < planes - 1; ++c) {
-        s[c] = a == 0 ? 0 : static_cast<uint16_t>(std::min<uint32_t>(32768u, (s[c] * 32768u + a / 2) / a));
+        s[c] = a == 0
+                   ? 0
+                   : static_cast<uint16_t>(std::min<uint32_t>(32768u, (s[c] * 32768u + a / 2) / a));
       }
     } else {
       uint8_t* s = image.pixels.data() + base;
       const uint32_t a = s[planes - 1];
       for (int32_t c = 0; c < planes - 1; ++c) {
-        s[c] = a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255u, (s[c] * 255u + a / 2) / a));
+        s[c] =
+            a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255u, (s[c] * 255u + a / 2) / a));
       }
     }
   }
@@ -407,8 +410,8 @@ ImageIoResult ReadTiff(const std::string& path, HostImage& image) {
   const bool hasPhotometric = TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) != 0;
 
   std::string refusal;
-  const bool integer8or16 = (bitsPerSample == 8 || bitsPerSample == 16) &&
-                            sampleFormat == SAMPLEFORMAT_UINT;
+  const bool integer8or16 =
+      (bitsPerSample == 8 || bitsPerSample == 16) && sampleFormat == SAMPLEFORMAT_UINT;
   const bool float32 = bitsPerSample == 32 && sampleFormat == SAMPLEFORMAT_IEEEFP;
   int32_t colourPlanes = 0;
   if (hasPhotometric && photometric == PHOTOMETRIC_MINISBLACK) colourPlanes = 1;
@@ -432,8 +435,8 @@ ImageIoResult ReadTiff(const std::string& path, HostImage& image) {
     return Fail(ImageIoStatus::unsupported, path, refusal);
   }
   const bool hasAlpha = samplesPerPixel == colourPlanes + 1;
-  const bool associated = hasAlpha && extraCount >= 1 && extraTypes &&
-                          extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
+  const bool associated =
+      hasAlpha && extraCount >= 1 && extraTypes && extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
   InitImage(image, static_cast<int32_t>(width), static_cast<int32_t>(height), colourPlanes,
             hasAlpha, bitsPerSample);
   const bool ok = ReadTiffPixels(tif, image, planarConfig == PLANARCONFIG_SEPARATE);
@@ -461,9 +464,9 @@ bool WriteTiff(const std::string& path, const HostImage& image) {
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(image.depth));
   TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT,
                static_cast<uint16_t>(image.depth == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT));
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
-               static_cast<uint16_t>(image.colourPlanes == 1 ? PHOTOMETRIC_MINISBLACK
-                                                             : PHOTOMETRIC_RGB));
+  TIFFSetField(
+      tif, TIFFTAG_PHOTOMETRIC,
+      static_cast<uint16_t>(image.colourPlanes == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB));
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, static_cast<uint16_t>(PLANARCONFIG_CONTIG));
   if (image.hasAlpha) {
     uint16_t extra = EXTRASAMPLE_UNASSALPHA;
@@ -471,9 +474,9 @@ bool WriteTiff(const std::string& path, const HostImage& image) {
   }
   if (TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE)) {
     TIFFSetField(tif, TIFFTAG_COMPRESSION, static_cast<uint16_t>(COMPRESSION_ADOBE_DEFLATE));
-    TIFFSetField(tif, TIFFTAG_PREDICTOR,
-                 static_cast<uint16_t>(image.depth == 32 ? PREDICTOR_FLOATINGPOINT
-                                                         : PREDICTOR_HORIZONTAL));
+    TIFFSetField(
+        tif, TIFFTAG_PREDICTOR,
+        static_cast<uint16_t>(image.depth == 32 ? PREDICTOR_FLOATINGPOINT : PREDICTOR_HORIZONTAL));
   }
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
   const size_t rowBytes = ImageRowBytes(image);
@@ -538,10 +541,9 @@ ImageIoResult ReadImageFile(const std::string& path, HostImage& image) {
     char message[JMSG_LENGTH_MAX] = {};
     const JpegOutcome outcome = DecodeJpeg(file, image, message);
     if (outcome != JpegOutcome::ok) {
-      result = Fail(outcome == JpegOutcome::unsupported ? ImageIoStatus::unsupported
-                                                        : ImageIoStatus::corrupt,
-                    path, std::string(outcome == JpegOutcome::unsupported ? "" : "damaged JPEG: ") +
-                              message);
+      result = Fail(
+          outcome == JpegOutcome::unsupported ? ImageIoStatus::unsupported : ImageIoStatus::corrupt,
+          path, std::string(outcome == JpegOutcome::unsupported ? "" : "damaged JPEG: ") + message);
     }
   } else if (format == FileFormat::png) {
     PngErrorState state;
@@ -638,8 +640,8 @@ ImageIoResult ReadMaskFile(const std::string& path, int32_t width, int32_t heigh
   if (source.width != width || source.height != height) {
     return Fail(ImageIoStatus::unsupported, path,
                 "the selection mask is " + std::to_string(source.width) + " x " +
-                    std::to_string(source.height) + ", the image " + std::to_string(width) +
-                    " x " + std::to_string(height));
+                    std::to_string(source.height) + ", the image " + std::to_string(width) + " x " +
+                    std::to_string(height));
   }
   InitImage(mask, width, height, 1, false, 8);
   const size_t count = mask.pixels.size();
@@ -648,7 +650,8 @@ ImageIoResult ReadMaskFile(const std::string& path, int32_t width, int32_t heigh
       mask.pixels[i] = source.pixels[i];
     } else if (source.depth == 16) {
       const uint32_t v = reinterpret_cast<const uint16_t*>(source.pixels.data())[i];
-      mask.pixels[i] = static_cast<uint8_t>((std::min<uint32_t>(v, 32768u) * 255u + 16384u) / 32768u);
+      mask.pixels[i] =
+          static_cast<uint8_t>((std::min<uint32_t>(v, 32768u) * 255u + 16384u) / 32768u);
     } else {
       const float v = reinterpret_cast<const float*>(source.pixels.data())[i];
       const float clamped = v > 1.0f ? 1.0f : (v > 0.0f ? v : 0.0f);  // NaN reads as 0

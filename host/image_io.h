@@ -19,16 +19,16 @@ struct HostImage {
   int32_t height = 0;
   int32_t colourPlanes = 0;  // 1 grey, 3 RGB
   bool hasAlpha = false;
-  int32_t depth = 8;         // bits per sample: 8, 16 or 32
+  int32_t depth = 8;  // bits per sample: 8, 16 or 32
   std::vector<uint8_t> pixels;
 };
 
 enum class ImageIoStatus {
   ok,
-  cannotOpen,    // missing or unreadable file, or an output that cannot be created
-  corrupt,       // the file is not a valid image of its format
-  unsupported,   // a valid image of a kind this host does not handle
-  writeFailed,   // the output could not be written completely
+  cannotOpen,   // missing or unreadable file, or an output that cannot be created
+  corrupt,      // the file is not a valid image of its format
+  unsupported,  // a valid image of a kind this host does not handle
+  writeFailed,  // the output could not be written completely
 };
 
 struct ImageIoResult {
@@ -43,8 +43,8 @@ size_t ImageRowBytes(const HostImage& image);
 size_t ImageByteCount(const HostImage& image);
 
 // Sets the layout and allocates zeroed pixels.
-void InitImage(HostImage& image, int32_t width, int32_t height, int32_t colourPlanes,
-               bool hasAlpha, int32_t depth);
+void InitImage(HostImage& image, int32_t width, int32_t height, int32_t colourPlanes, bool hasAlpha,
+               int32_t depth);
 
 // The 16-bit conversions between files (0..65535) and the host (0..32768),
 // rounded to nearest; FileToHost16(HostToFile16(h)) == h for every host value.
@@ -71,5 +71,4 @@ ImageIoResult CheckOutputFormat(const std::string& path, const HostImage& image)
 // Reads a selection mask: a greyscale image without transparency of the
 // given size; 16-bit and float masks are reduced to bytes (0 unselected,
 // 255 fully selected).
-ImageIoResult ReadMaskFile(const std::string& path, int32_t width, int32_t height,
-                           HostImage& mask);
+ImageIoResult ReadMaskFile(const std::string& path, int32_t width, int32_t height, HostImage& mask);

@@ -22,7 +22,8 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(HostImageIo, SixteenBitScaleConversionsRoundTripEveryHostValue) {
@@ -30,7 +31,7 @@ TEST(HostImageIo, SixteenBitScaleConversionsRoundTripEveryHostValue) {
   EXPECT_EQ(HostToFile16(32768), 65535);
   EXPECT_EQ(HostToFile16(16384), 32768);  // 32767.5 rounds up
   EXPECT_EQ(FileToHost16(65535), 32768);
-  EXPECT_EQ(FileToHost16(1), 1);          // 0.50001 rounds up
+  EXPECT_EQ(FileToHost16(1), 1);  // 0.50001 rounds up
   EXPECT_EQ(FileToHost16(32768), 16384);
   for (uint32_t h = 0; h <= 32768; ++h) {
     ASSERT_EQ(FileToHost16(HostToFile16(static_cast<uint16_t>(h))), h);
@@ -46,10 +47,9 @@ struct LosslessCase {
 
 TEST(HostImageIo, LosslessFormatsRoundTripEveryLayoutExactly) {
   const LosslessCase cases[] = {
-      {".png", 1, false, 8},  {".png", 1, true, 8},   {".png", 3, false, 8},
-      {".png", 3, true, 8},   {".png", 1, false, 16}, {".png", 3, true, 16},
-      {".tif", 1, false, 8},  {".tif", 3, true, 8},   {".tiff", 1, true, 16},
-      {".tif", 3, false, 16}, {".tif", 1, false, 32}, {".TIF", 3, true, 32},
+      {".png", 1, false, 8},  {".png", 1, true, 8},   {".png", 3, false, 8},  {".png", 3, true, 8},
+      {".png", 1, false, 16}, {".png", 3, true, 16},  {".tif", 1, false, 8},  {".tif", 3, true, 8},
+      {".tiff", 1, true, 16}, {".tif", 3, false, 16}, {".tif", 1, false, 32}, {".TIF", 3, true, 32},
   };
   const std::string folder = TestFolder();
   for (const LosslessCase& c : cases) {
@@ -57,8 +57,7 @@ TEST(HostImageIo, LosslessFormatsRoundTripEveryLayoutExactly) {
                  (c.hasAlpha ? " alpha" : "") + " depth " + std::to_string(c.depth));
     const HostImage image = PatternImage(37, 23, c.colourPlanes, c.hasAlpha, c.depth);
     const std::string path = folder + "/image" + std::to_string(c.depth) +
-                             std::to_string(c.colourPlanes) + (c.hasAlpha ? "a" : "") +
-                             c.extension;
+                             std::to_string(c.colourPlanes) + (c.hasAlpha ? "a" : "") + c.extension;
     ASSERT_EQ(WriteImageFile(path, image).status, ImageIoStatus::ok);
     EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
     HostImage back;
@@ -143,7 +142,8 @@ TEST(HostImageIo, DamagedAndMissingFilesAreClearErrors) {
   ASSERT_EQ(WriteImageFile(folder + "/good.tif", image).status, ImageIoStatus::ok);
 
   std::vector<uint8_t> jpeg = FileBytes(folder + "/good.jpg");
-  WriteBytes(folder + "/cut.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
+  WriteBytes(folder + "/cut.jpg",
+             std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
   std::vector<uint8_t> png = FileBytes(folder + "/good.png");
   png[png.size() / 2] ^= 0x5A;  // the CRC of the data chunk no longer matches
   WriteBytes(folder + "/bad.png", png);
@@ -179,7 +179,8 @@ void WriteRawTiff(const std::string& path, uint16_t samples, uint16_t extraType,
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1u);
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(8));
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, static_cast<uint16_t>(samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK));
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+               static_cast<uint16_t>(samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK));
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, planar);
   const uint16_t colour = samples >= 3 ? 3 : 1;
   if (samples > colour) {

@@ -86,8 +86,10 @@ HostImage ResizeImage(const HostImage& source, int32_t width, int32_t height) {
       const Taps& tap = columns[size_t(x)];
       float* out = wide.data() + (size_t(y) * size_t(width) + size_t(x)) * size_t(planes);
       for (size_t k = 0; k < tap.weights.size(); ++k) {
-        const size_t base = (size_t(y) * size_t(source.width) + size_t(tap.first) + k) * size_t(planes);
-        const double alpha = source.hasAlpha ? ReadSample(source, base + size_t(colours)) / alphaScale : 1.0;
+        const size_t base =
+            (size_t(y) * size_t(source.width) + size_t(tap.first) + k) * size_t(planes);
+        const double alpha =
+            source.hasAlpha ? ReadSample(source, base + size_t(colours)) / alphaScale : 1.0;
         for (int32_t p = 0; p < planes; ++p) {
           const double v = ReadSample(source, base + size_t(p));
           out[p] += static_cast<float>(tap.weights[k] * (p < colours ? v * alpha : v));
@@ -103,7 +105,8 @@ HostImage ResizeImage(const HostImage& source, int32_t width, int32_t height) {
     for (int32_t x = 0; x < width; ++x) {
       std::fill(sum.begin(), sum.end(), 0.0);
       for (size_t k = 0; k < tap.weights.size(); ++k) {
-        const float* in = wide.data() + ((size_t(tap.first) + k) * size_t(width) + size_t(x)) * size_t(planes);
+        const float* in =
+            wide.data() + ((size_t(tap.first) + k) * size_t(width) + size_t(x)) * size_t(planes);
         for (int32_t p = 0; p < planes; ++p) sum[size_t(p)] += tap.weights[k] * in[p];
       }
       const double alpha = source.hasAlpha ? sum[size_t(colours)] / alphaScale : 1.0;

@@ -29,7 +29,9 @@ void UnloadPluginLibrary(PluginLibrary& library) {
   library = PluginLibrary();
 }
 
-const char* DefaultPluginFileName() { return "Orbimap2.so"; }
+const char* DefaultPluginFileName() {
+  return "Orbimap2.so";
+}
 
 std::string ExecutableFolder() {
   char path[PATH_MAX];

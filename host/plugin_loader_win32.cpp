@@ -39,7 +39,9 @@ void UnloadPluginLibrary(PluginLibrary& library) {
   library = PluginLibrary();
 }
 
-const char* DefaultPluginFileName() { return "Orbimap2.8bf"; }
+const char* DefaultPluginFileName() {
+  return "Orbimap2.8bf";
+}
 
 std::string ExecutableFolder() {
   char path[MAX_PATH + 1] = {};

@@ -8,8 +8,8 @@
 
 #include "host/image_io.h"
 
-inline HostImage PatternImage(int32_t width, int32_t height, int32_t colourPlanes,
-                              bool hasAlpha, int32_t depth, uint32_t seed = 1) {
+inline HostImage PatternImage(int32_t width, int32_t height, int32_t colourPlanes, bool hasAlpha,
+                              int32_t depth, uint32_t seed = 1) {
   HostImage image;
   InitImage(image, width, height, colourPlanes, hasAlpha, depth);
   const int32_t planes = ImagePlanes(image);

@@ -49,7 +49,9 @@ void Direction(double longitudeDeg, double latitudeDeg, double d[3]) {
 }
 
 // Coverage 0..1 of a line at distance d pixels, half width w pixels.
-double LineCoverage(double d, double w) { return std::clamp(w + 0.5 - d, 0.0, 1.0); }
+double LineCoverage(double d, double w) {
+  return std::clamp(w + 0.5 - d, 0.0, 1.0);
+}
 
 Colour SamplePixel(int32_t x, int32_t y, int32_t width, int32_t height) {
   const double longitude = (x + 0.5) / width * 360.0 - 180.0;
@@ -89,8 +91,8 @@ Colour SamplePixel(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 bool ParseSize(const char* text, int32_t& width, int32_t& height) {
   char tail = 0;
-  return std::sscanf(text, "%dx%d%c", &width, &height, &tail) == 2 && width >= 2 &&
-         height >= 1 && width <= 65536 && height <= 65536;
+  return std::sscanf(text, "%dx%d%c", &width, &height, &tail) == 2 && width >= 2 && height >= 1 &&
+         width <= 65536 && height <= 65536;
 }
 
 }  // namespace
@@ -106,9 +108,10 @@ int main(int argc, char** argv) {
         return 1;
       }
     } else if (arg == "--help" || arg == "-h") {
-      std::puts("usage: orbimap-sample OUTPUT [--size WxH]\n"
-                "Writes a synthetic equirectangular panorama (default 2048 x 1024) as\n"
-                "JPEG, PNG or TIFF by OUTPUT's extension and prints its path.");
+      std::puts(
+          "usage: orbimap-sample OUTPUT [--size WxH]\n"
+          "Writes a synthetic equirectangular panorama (default 2048 x 1024) as\n"
+          "JPEG, PNG or TIFF by OUTPUT's extension and prints its path.");
       return 0;
     } else if (!output && arg[0] != '-') {
       output = argv[i];

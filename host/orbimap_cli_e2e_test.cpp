@@ -1,0 +1,187 @@
+// The orbimap program as a user runs it: whole runs from files to files, and
+// its answers to bad command lines and bad files.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include "host/image_io.h"
+#include "host/test_folder.h"
+#include "host/test_images.h"
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string NativePath(std::string path) {
+#ifdef _WIN32
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+#endif
+  return path;
+}
+
+// Runs orbimap with the arguments (each quoted), capturing its output.
+Outcome RunOrbimap(const std::string& folder, const std::vector<std::string>& args) {
+  std::string command = "\"" + NativePath(ORBIMAP_CLI_PATH) + "\"";
+  for (const std::string& a : args) command += " \"" + a + "\"";
+  const std::string out = folder + "/stdout.txt", err = folder + "/stderr.txt";
+  command += " > \"" + NativePath(out) + "\" 2> \"" + NativePath(err) + "\"";
+#ifdef _WIN32
+  // cmd.exe strips the outer quotes of a command line that starts with one.
+  command = "\"" + command + "\"";
+#endif
+  Outcome o;
+  const int status = std::system(command.c_str());
+#ifdef _WIN32
+  o.exitCode = status;
+#else
+  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  o.out = ReadText(out);
+  o.err = ReadText(err);
+  return o;
+}
+
+TEST(OrbimapCommandLine, ReproducesImagesThroughThePlugin) {
+  const std::string folder = TestFolder();
+  const struct {
+    HostImage image;
+    const char* input;
+    const char* output;
+    bool selection;
+  } cases[] = {
+      {PatternImage(517, 300, 3, false, 8), "rgb8.png", "rgb8-out.tif", false},
+      {PatternImage(300, 517, 3, true, 16), "rgba16.png", "rgba16-out.png", true},
+      {PatternImage(260, 130, 1, true, 32), "greya32.tif", "greya32-out.tiff", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string input = folder + "/" + c.input, output = folder + "/" + c.output;
+    ASSERT_EQ(WriteImageFile(input, c.image).status, ImageIoStatus::ok);
+    std::vector<std::string> args = {input, output};
+    if (c.selection) {
+      const std::string mask = folder + "/mask.png";
+      ASSERT_EQ(
+          WriteImageFile(mask, PatternImage(c.image.width, c.image.height, 1, false, 8)).status,
+          ImageIoStatus::ok);
+      args.insert(args.end(), {"--mask", mask});
+    }
+    const Outcome o = RunOrbimap(folder, args);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, output + "\n");
+    HostImage result;
+    ASSERT_EQ(ReadImageFile(output, result).status, ImageIoStatus::ok);
+    EXPECT_EQ(result.depth, c.image.depth);
+    EXPECT_EQ(result.hasAlpha, c.image.hasAlpha);
+    EXPECT_TRUE(result.pixels == c.image.pixels);
+  }
+}
+
+TEST(OrbimapCommandLine, SizeResizesTheDocumentBeforeTheRun) {
+  const std::string folder = TestFolder();
+  HostImage image;
+  InitImage(image, 4, 2, 1, false, 8);
+  image.pixels.assign(8, 90);
+  ASSERT_EQ(WriteImageFile(folder + "/flat.png", image).status, ImageIoStatus::ok);
+  const Outcome o =
+      RunOrbimap(folder, {folder + "/flat.png", folder + "/big.png", "--size", "600x301"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  HostImage result;
+  ASSERT_EQ(ReadImageFile(folder + "/big.png", result).status, ImageIoStatus::ok);
+  EXPECT_EQ(result.width, 600);
+  EXPECT_EQ(result.height, 301);
+  EXPECT_EQ(result.pixels, std::vector<uint8_t>(600 * 301, 90));
+}
+
+// A TIFF of five samples a pixel: multichannel.
+void WriteFiveChannelTiff(const std::string& path) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 2u);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1u);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(5));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(8));
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, static_cast<uint16_t>(PHOTOMETRIC_RGB));
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, static_cast<uint16_t>(PLANARCONFIG_CONTIG));
+  uint16_t extras[2] = {EXTRASAMPLE_UNSPECIFIED, EXTRASAMPLE_UNSPECIFIED};
+  TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(2), extras);
+  uint8_t row[10] = {};
+  TIFFWriteScanline(tif, row, 0, 0);
+  TIFFClose(tif);
+}
+
+TEST(OrbimapCommandLine, ErrorsAreClearAndWriteNothing) {
+  const std::string folder = TestFolder();
+  const std::string good = folder + "/good.png", alpha = folder + "/alpha.png";
+  ASSERT_EQ(WriteImageFile(good, PatternImage(20, 10, 3, false, 8)).status, ImageIoStatus::ok);
+  ASSERT_EQ(WriteImageFile(alpha, PatternImage(20, 10, 3, true, 8)).status, ImageIoStatus::ok);
+  ASSERT_EQ(WriteImageFile(folder + "/small-mask.png", PatternImage(5, 5, 1, false, 8)).status,
+            ImageIoStatus::ok);
+  { std::ofstream(folder + "/text.png") << "not an image"; }
+  WriteFiveChannelTiff(folder + "/five.tif");
+  const std::string out = folder + "/out.png";
+
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {{}, 1, "INPUT and an OUTPUT"},
+      {{good, out, "--frobnicate"}, 1, "unknown option --frobnicate"},
+      {{good, out, "--size", "10"}, 1, "--size 10"},
+      {{good, out, "--size"}, 1, "--size needs a value"},
+      {{good, out, "--set", "latitude"}, 1, "NAME=VALUE"},
+      {{good, out, "--set", "nosuchname=1"}, 1, "nosuchname"},
+      {{good, folder + "/out.bmp"}, 1, "unknown output format"},
+      {{alpha, folder + "/out.jpg"}, 1, "JPEG"},
+      {{folder + "/missing.png", out}, 2, "no such file"},
+      {{folder + "/text.png", out}, 2, "not a JPEG, PNG or TIFF"},
+      {{folder + "/five.tif", out}, 3, "multichannel"},
+      {{good, out, "--mask", folder + "/small-mask.png"}, 3, "selection mask"},
+      {{good, out, "--mask", folder + "/missing.png"}, 2, "missing.png"},
+      {{good, out, "--plugin", folder + "/missing-plugin"}, 4, "cannot be loaded"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a.substr(a.find_last_of("/\\") + 1) + " ";
+    SCOPED_TRACE(line);
+    const Outcome o = RunOrbimap(folder, c.args);
+    EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    EXPECT_TRUE(o.out.empty()) << o.out;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+TEST(OrbimapCommandLine, HelpListsTheOptionsAndExitCodes) {
+  const std::string folder = TestFolder();
+  const Outcome o = RunOrbimap(folder, {"--help"});
+  EXPECT_EQ(o.exitCode, 0);
+  for (const char* word : {"--set", "--settings", "--size", "--mask", "--print-descriptor",
+                           "--plugin", "exit codes"}) {
+    EXPECT_NE(o.out.find(word), std::string::npos) << word;
+  }
+}
+
+}  // namespace
