@@ -7,6 +7,7 @@
 #include "frame/parameter_record.h"
 #include "frame/plugin_main.h"
 #include "frame/preview_area.h"
+#include "host/descriptor_suite.h"
 #include "render/tile_scheduler.h"
 
 // ---------------------------------------------------------------------------
@@ -97,6 +98,16 @@ BufferProcs* HostBufferProcs() { return gFilterRecord->bufferProcs; }
 HandleProcs* HostHandleProcs() { return gFilterRecord->handleProcs; }
 ColorServicesProc HostColorServices() { return gFilterRecord->colorServices; }
 DescriptorParameters* HostDescriptorParams() { return gFilterRecord->descriptorParameters; }
+
+ReadDescriptorProcs* HostReadDescriptorProcs() {
+  const DescriptorParameters* dp = gFilterRecord->descriptorParameters;
+  return dp != nullptr ? dp->readDescriptorProcs : nullptr;
+}
+
+WriteDescriptorProcs* HostWriteDescriptorProcs() {
+  const DescriptorParameters* dp = gFilterRecord->descriptorParameters;
+  return dp != nullptr ? dp->writeDescriptorProcs : nullptr;
+}
 void* HostIccProfileData() { return gFilterRecord->iCCprofileData; }
 int32_t HostIccProfileSize() { return gFilterRecord->iCCprofileSize; }
 bool HostCanUseIccProfiles() { return gFilterRecord->canUseICCProfiles != 0; }

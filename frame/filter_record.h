@@ -11,6 +11,8 @@
 
 struct EngineState;
 struct JobSpec;
+struct ReadDescriptorProcs;
+struct WriteDescriptorProcs;
 
 // Big-document rectangles: the 32-bit rects while the host's flag for 32-bit
 // coordinates is set, else the 16-bit ones (sign-extended when read,
@@ -48,6 +50,9 @@ BufferProcs* HostBufferProcs();
 HandleProcs* HostHandleProcs();
 ColorServicesProc HostColorServices();
 DescriptorParameters* HostDescriptorParams();
+// The descriptor procs; null when the host offers no descriptor parameters.
+ReadDescriptorProcs* HostReadDescriptorProcs();
+WriteDescriptorProcs* HostWriteDescriptorProcs();
 void* HostIccProfileData();
 int32_t HostIccProfileSize();
 bool HostCanUseIccProfiles();
