@@ -32,6 +32,11 @@ std::string ReadText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The program's output without its line ending (\r\n on Windows).
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find_first_of("\r\n"));
+}
+
 std::string NativePath(std::string path) {
 #ifdef _WIN32
   for (char& c : path) {
@@ -89,7 +94,7 @@ TEST(OrbimapCommandLine, ReproducesImagesThroughThePlugin) {
     }
     const Outcome o = RunOrbimap(folder, args);
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(o.out, output + "\n");
+    EXPECT_EQ(FirstLine(o.out), output);
     HostImage result;
     ASSERT_EQ(ReadImageFile(output, result).status, ImageIoStatus::ok);
     EXPECT_EQ(result.depth, c.image.depth);
