@@ -105,7 +105,11 @@ const BlendRow kRows[] = {
     {61, {24576, 8192, 8192}, {8192, 24576, 16384}, {5691, 17075, 11383}, 1},
     {60, {49152, 6000, 30000}, {30000, 2000, 9000}, {24708, 0, 22153}, 1},
 
-    // Lab modes, through the tetrahedral lookups of the generated tables.
+    // Lab modes, through the tetrahedral lookups of the generated tables.  The
+    // first row: black is Lab (0, 16444, 16444); L = 0 and a = b = HL(16444,
+    // 16444) = 16504, which lies in the Lab cell (0, 7, 7) with fractions
+    // (0, 1212, 1212): weights 972 for grid point (0, 7, 7), sRGB (0, 8, 19),
+    // and 1212 for (0, 8, 8), sRGB (24, 0, 0); (972 x 0 + 1212 x 24) / 17 = 1711.
     {54, {0, 0, 0}, {0, 0, 0}, {1711, 457, 1086}, 0},
     {54, {20000, 12000, 6000}, {One, One, One}, {19990, 11917, 5924}, 0},
     {55, {20000, 12000, 6000}, {0, 0, 0}, {19995, 11921, 5927}, 0},
@@ -350,13 +354,17 @@ bool ReadPpm(const std::filesystem::path& path, std::vector<uint8_t>& pixels) {
   return static_cast<bool>(f);
 }
 
-TEST(BlendPixel, MatchesImageMagickComposeOperators) {
+bool ConvertAvailable() {
 #ifdef _WIN32
-  GTEST_SKIP() << "ImageMagick is not reachable from the Windows build";
+  return false;  // not reachable from the Windows build under wine
 #else
-  if (!std::filesystem::exists(kConvert) ||
-      std::system((std::string(kConvert) + " -version > /dev/null 2>&1").c_str()) != 0)
-    GTEST_SKIP() << "ImageMagick's convert is not installed";
+  return std::filesystem::exists(kConvert) &&
+         std::system((std::string(kConvert) + " -version > /dev/null 2>&1").c_str()) == 0;
+#endif
+}
+
+TEST(BlendPixel, MatchesImageMagickComposeOperators) {
+  if (!ConvertAvailable()) GTEST_SKIP() << "ImageMagick's convert is not installed";
   const std::filesystem::path dir = TestFolder();
   std::vector<uint8_t> rendered, under;
   GradientPair(rendered, under);
@@ -388,7 +396,6 @@ TEST(BlendPixel, MatchesImageMagickComposeOperators) {
     }
     RecordProperty(op.compose, worst);
   }
-#endif
 }
 
 }  // namespace
