@@ -500,14 +500,20 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
     *error = "unknown parameter \"" + name + "\"; the parameters are: " + KnownNames();
     return false;
   }
-  if (info->read == kScriptNone) {
-    *error = "\"" + name + "\" is written by the plug-in but never read from a descriptor";
+  // A key given by its code is taken as the plug-in writes it (a printed
+  // descriptor given back): keys it only writes are allowed, and angles
+  // have no twin.
+  const bool byName = KeyByName(name.c_str()) == info;
+  ScriptValueKind kind = info->read;
+  if (!byName && info->written != kScriptNone) kind = info->written;
+  if (kind == kScriptNone) {
+    *error = "\"" + name + "\" is never read from a descriptor by the plug-in";
     return false;
   }
   DescriptorKeyID key = (DescriptorKeyID)info->key;
   int32_t i = 0;
   bool ok = true;
-  switch (info->read) {
+  switch (kind) {
     case kScriptInteger:
       ok = ParseInt(value, &i) && DescriptorContentPut(content, IntegerEntry(key, kDescTypeInteger, i));
       if (!ok) *error = "\"" + name + "\" takes a whole number, not \"" + value + "\"";
@@ -539,6 +545,7 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
       break;
   }
   if (!ok) return false;
+  if (!byName) return true;
   // Keep an angle's whole-degree copy and its exact value in step.
   for (const auto& twin : kAngleTwins) {
     const DescriptorEntry* e = DescriptorContentFind(content, key);
@@ -553,29 +560,42 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
   return true;
 }
 
+// What the keys without a terminology name hold.
+static const char* UnnamedKeyLabel(ScriptCode key) {
+  switch (key) {
+    case MakeScriptCode("hqpr"): return "hqpr switch";
+    case MakeScriptCode("0040"): return "line colour red";
+    case MakeScriptCode("0041"): return "line colour green";
+    case MakeScriptCode("0042"): return "line colour blue";
+    default: return "";
+  }
+}
+
 std::string DescribeDescriptor(const DescriptorContent* content) {
   std::string out;
-  char line[256];
+  char value[64], line[256];
   for (int32_t i = 0; i < content->count; ++i) {
     const DescriptorEntry& e = content->entries[i];
     char keyText[5];
     ScriptCodeText((ScriptCode)e.key, keyText);
     const ScriptKeyInfo* info = FindScriptKey((ScriptCode)e.key);
-    const char* name = info && info->name[0] ? info->name : "-";
+    const char* name = info && info->name[0] ? info->name : UnnamedKeyLabel((ScriptCode)e.key);
+    const char* menuName = "";
     if (e.type == kDescTypeFloat) {
-      std::snprintf(line, sizeof line, "%s  %-20s %.9g\n", keyText, name, e.floatValue);
+      std::snprintf(value, sizeof value, "%.9g", e.floatValue);
     } else if (e.type == kDescTypeBoolean) {
-      std::snprintf(line, sizeof line, "%s  %-20s %s\n", keyText, name, e.intValue ? "true" : "false");
+      std::snprintf(value, sizeof value, "%s", e.intValue ? "true" : "false");
     } else if (e.type == kDescTypeEnumerated) {
-      char code[5];
-      ScriptCodeText((ScriptCode)e.intValue, code);
+      ScriptCodeText((ScriptCode)e.intValue, value);
       int32_t id = 0;
       EnumCodeToValue((ScriptCode)e.enumType, (ScriptCode)e.intValue, id);
-      std::snprintf(line, sizeof line, "%s  %-20s %s %d %s\n", keyText, name, code, (int)id,
-                    EnumName((ScriptCode)e.enumType, id));
+      menuName = EnumName((ScriptCode)e.enumType, id);
     } else {
-      std::snprintf(line, sizeof line, "%s  %-20s %d\n", keyText, name, (int)e.intValue);
+      std::snprintf(value, sizeof value, "%d", (int)e.intValue);
     }
+    // "KEY=VALUE", which --set takes back, then what it means.
+    std::snprintf(line, sizeof line, "%s=%-12s # %s%s%s\n", keyText, value, name,
+                  menuName[0] ? ": " : "", menuName);
     out += line;
   }
   return out;

@@ -60,10 +60,11 @@ void DescriptorContentFromSettings(DescriptorContent* content, const ParameterRe
 // Applies "NAME=VALUE": NAME is a parameter name of the terminology
 // ("output", "latitude", "tab red"; '_' may stand for a space, case is
 // ignored) or a four-character key ("hqpr"); an enumerated VALUE may be its menu name, its code or its id.
-// A whole-degree angle and its exact twin are set together. False with a
+// An angle named by its name sets its whole-degree copy and its exact value
+// together; a key given by its code is set alone, as it stands. False with a
 // message for an unknown name or a bad value.
 bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* assignment, std::string* error);
 
-// One line per key: key, terminology name and value (enumerated values with
-// their code and menu name).
+// One line per key, "KEY=VALUE # name: menu name", in the descriptor's
+// order; each line's first word is an assignment that --set takes back.
 std::string DescribeDescriptor(const DescriptorContent* content);

@@ -155,6 +155,7 @@ TEST_F(DescriptorStoreTest, BadAssignmentsAreRefusedWithAMessage) {
       {"outptu=cube", "unknown parameter"},  {"output=no such projection", "no value"},
       {"latitude=north", "takes a number"}, {"tab red=300", "0 to 255"},
       {"flip=maybe", "on or off"},          {"grid=3", "never read"},
+      {"0015=3", "never read"},             {"preview quality=2", "never read"},
       {"output", "NAME=VALUE"},             {"brick layers=1e99", "whole number"},
   };
   for (const Case& c : cases) {
@@ -198,7 +199,18 @@ TEST_F(DescriptorStoreTest, FinishWritesEveryKeyButGrid) {
   EXPECT_EQ(find("0034").floatValue, 12.5);
   EXPECT_EQ(find("0041").intValue, 0x12);
   std::string text = DescribeDescriptor(&out);
-  EXPECT_NE(text.find("Wo70 16 stereographic"), std::string::npos) << text;
+  EXPECT_NE(text.find("Woky=Wo70         # output: stereographic\n"), std::string::npos) << text;
+  // Every line given back as an assignment rebuilds the same descriptor.
+  DescriptorContent again = {};
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    std::string word = text.substr(at, text.find(' ', at) - at);
+    std::string error;
+    EXPECT_TRUE(DescriptorContentApplyAssignment(&again, word.c_str(), &error)) << word << ": " << error;
+    at = end + 1;
+  }
+  EXPECT_EQ(DescribeDescriptor(&again), text);
 }
 
 TEST_F(DescriptorStoreTest, WrittenDescriptorReplaysTheSameSettings) {

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#include "frame/parameter_record.h"
+#include "frame/settings_file.h"
+#include "host/descriptor_store.h"
+
 namespace {
 
 // The session whose filter run is in progress; the callbacks carry no context.
@@ -460,35 +464,74 @@ int16_t ColorServices(ColorServicesInfo* info) {
 }
 
 // ---------------------------------------------------------------------------
-// The scripting descriptor: where the host's key store plugs in.
+// The scripting descriptor: the host's key store (host/descriptor_store.h).
 //
-// ConnectDescriptorStore runs once before the first selector of a run; it
-// turns the settings request into the descriptorParameters of the record
-// (null: the host offers no descriptor procedures). DescriptorAfterFinish
-// runs after a successful finish and reads what the plug-in wrote back. Until
-// the key store exists, settings cannot be passed and the request is refused.
+// ConnectDescriptorStore runs once before the first selector of a run: the
+// store's procedure suites go into descriptorParameters, and the settings
+// request becomes the descriptor the plug-in reads at start (the keys of a
+// settings file first, the --set assignments on top). A run with settings
+// replays silently; a run without them has no descriptor and shows the
+// dialog as a run from the menu does. DescriptorAfterFinish reads what the
+// plug-in wrote back at finish.
+
+HostHandle StoreCreateHandle(void* context, int32_t size) {
+  return SessionNewHandle(*static_cast<HostSession*>(context), size);
+}
+
+char* StoreHandleBytes(void* context, HostHandle handle, int32_t* size) {
+  HostHandleData* data = SessionFindHandle(*static_cast<HostSession*>(context), handle);
+  if (!data) return nullptr;
+  *size = data->size;
+  return data->bytes.data();
+}
 
 bool ConnectDescriptorStore(HostSession& s, std::string& error) {
   s.record.descriptorParameters = nullptr;
-  if (!s.settings.assignments.empty()) {
-    error = "--set " + s.settings.assignments.front() +
-            ": settings cannot be passed yet: this host has no scripting descriptor store";
-    return false;
-  }
+  DescriptorContent content = {};
   if (!s.settings.settingsFile.empty()) {
-    error = "--settings " + s.settings.settingsFile +
-            ": settings files cannot be read yet: this host has no scripting descriptor store";
+    PathRecord path = {};
+    if (s.settings.settingsFile.size() >= sizeof path.path) {
+      error = "--settings " + s.settings.settingsFile + ": the path is too long";
+      return false;
+    }
+    std::memcpy(path.path, s.settings.settingsFile.c_str(), s.settings.settingsFile.size() + 1);
+    ParameterRecord loaded = {};
+    const int16_t status = LoadSettingsRecord(&loaded, &path, kReadLoad, nullptr);
+    if (status == kFileOpenFailed) {
+      error = "--settings " + s.settings.settingsFile + ": the file cannot be opened";
+      return false;
+    }
+    if (status != kSettingsDone) {
+      error = "--settings " + s.settings.settingsFile + ": not a settings file, or a damaged one";
+      return false;
+    }
+    DescriptorContentFromSettings(&content, &loaded);
+  }
+  for (const std::string& assignment : s.settings.assignments) {
+    std::string why;
+    if (!DescriptorContentApplyAssignment(&content, assignment.c_str(), &why)) {
+      error = "--set " + assignment + ": " + why;
+      return false;
+    }
+  }
+  const bool withSettings = !s.settings.settingsFile.empty() || !s.settings.assignments.empty();
+  const DescriptorHandleServices services = {&s, StoreCreateHandle, StoreHandleBytes};
+  DescriptorStoreInstall(&s.descriptorParameters, &services,
+                         withSettings ? kPlayDialogDontDisplay : kPlayDialogDisplay);
+  if (!DescriptorStoreSetContent(&s.descriptorParameters, &content)) {
+    error = "the settings could not be handed to the plug-in (out of memory)";
     return false;
   }
-  if (s.settings.printDescriptor) {
-    error = "--print-descriptor: this host has no scripting descriptor store yet";
-    return false;
-  }
+  s.record.descriptorParameters = &s.descriptorParameters;
   return true;
 }
 
 void DescriptorAfterFinish(HostSession& s) {
   s.descriptorText.clear();
+  DescriptorContent written = {};
+  if (DescriptorStoreGetContent(&s.descriptorParameters, &written)) {
+    s.descriptorText = DescribeDescriptor(&written);
+  }
 }
 
 // ---------------------------------------------------------------------------

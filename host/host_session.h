@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/descriptor_suite.h"
 #include "host/image_io.h"
 #include "host/plugin_api.h"
 
@@ -96,6 +97,7 @@ struct HostSession {
 
   // The record and what it points to.
   FilterRecord record = {};
+  DescriptorParameters descriptorParameters = {};  // served by the descriptor store
   BigDocumentData bigDocument = {};
   HandleProcs handleProcs = {};
   BufferProcs bufferProcs = {};

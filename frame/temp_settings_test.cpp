@@ -1,0 +1,125 @@
+#include "frame/temp_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "frame/engine_state.h"
+#include "frame/parameter_record.h"
+#include "frame/plugin_main.h"
+#include "frame/settings_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("ORBIMAP_TEST_TMP");
+    dir_ = (base && base[0] ? fs::path(base) : fs::temp_directory_path() / "orbimap-temp-settings") /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    PlatformSetTempPathOverride(dir_.string().c_str());
+    settings_ = std::make_unique<ParameterRecord>();
+    engine_ = std::make_unique<EngineState>();
+    gParams = settings_.get();
+    ResetParameters();
+    std::memset(gMemDotInUse, 0, sizeof gMemDotInUse);
+  }
+  void TearDown() override {
+    PlatformSetTempPathOverride(nullptr);
+    gParams = nullptr;
+  }
+  std::vector<uint8_t> Bytes(const char* name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path dir_;
+  std::unique_ptr<ParameterRecord> settings_;
+  std::unique_ptr<EngineState> engine_;
+};
+
+TEST_F(TempSettingsTest, MemoryDotNames) {
+  PathRecord r;
+  EXPECT_EQ(MemDotFilePath(&r, 7, true), 0);
+  EXPECT_EQ(fs::path(r.path).filename().string(), "Orbimap 2 A memory dot 7.k7k");
+  EXPECT_EQ(fs::path(r.path).parent_path(), dir_);
+  MemDotFilePath(&r, 25, false);
+  EXPECT_EQ(fs::path(r.path).filename().string(), "Orbimap 2 A memory dot 25.k7k");
+}
+
+TEST_F(TempSettingsTest, MemoryDotMapFile) {
+  gMemDotInUse[0] = 1;
+  gMemDotInUse[3] = 1;
+  SaveMemDotMap();
+  std::vector<uint8_t> b = Bytes("Orbimap 2 memdot map 2");
+  ASSERT_EQ(b.size(), 104u);
+  std::vector<uint8_t> head = {0, 0, 0, 0x30, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 20), head);
+  for (size_t i = 20; i < b.size(); ++i) EXPECT_EQ(b[i], 0) << i;
+
+  std::memset(gMemDotInUse, 0, sizeof gMemDotInUse);
+  LoadMemDotMap();
+  EXPECT_EQ(gMemDotInUse[0], 1u);
+  EXPECT_EQ(gMemDotInUse[3], 1u);
+  EXPECT_EQ(gMemDotInUse[1], 0u);
+
+  // A short map sets what it holds; the rest becomes 0.
+  { std::ofstream(dir_ / "Orbimap 2 memdot map 2", std::ios::binary | std::ios::trunc).write("\0\0\0\x30\0\0\0\x05", 8); }
+  gMemDotInUse[3] = 9;
+  LoadMemDotMap();
+  EXPECT_EQ(gMemDotInUse[0], 5u);
+  EXPECT_EQ(gMemDotInUse[3], 0u);
+
+  // A missing map changes nothing.
+  fs::remove(dir_ / "Orbimap 2 memdot map 2");
+  LoadMemDotMap();
+  EXPECT_EQ(gMemDotInUse[0], 5u);
+}
+
+TEST_F(TempSettingsTest, CachedSettingsCarryNoThumbnail) {
+  settings_->output = 42;
+  settings_->latitude = 33.5f;
+  EXPECT_EQ(SaveCachedSettings(engine_.get()), kSettingsDone);
+  std::vector<uint8_t> b = Bytes("Orbimap 2 cached settings D");
+  ASSERT_EQ(b.size(), 396u);
+  EXPECT_EQ(b[84 * 4] | b[84 * 4 + 1] | b[84 * 4 + 2] | b[84 * 4 + 3], 0);  // item 85
+
+  ResetParameters();
+  LoadCachedSettings(engine_.get());
+  EXPECT_EQ(settings_->output, 42);
+  EXPECT_EQ(settings_->latitude, 33.5f);
+  EXPECT_EQ(settings_->version, 48);
+}
+
+TEST_F(TempSettingsTest, MissingOrDamagedCachedSettingsChangeNothing) {
+  settings_->output = 7;
+  LoadCachedSettings(engine_.get());  // no file yet
+  EXPECT_EQ(settings_->output, 7);
+  SaveCachedSettings(engine_.get());
+  fs::resize_file(dir_ / "Orbimap 2 cached settings D", 200);
+  settings_->output = 9;
+  LoadCachedSettings(engine_.get());
+  EXPECT_EQ(settings_->output, 9);
+}
+
+TEST_F(TempSettingsTest, MemoryDotsStoreAndRecall) {
+  settings_->glue = 33;
+  EXPECT_EQ(SaveMemDot(engine_.get(), 4), 0);
+  EXPECT_TRUE(fs::exists(dir_ / "Orbimap 2 A memory dot 4.k7k"));
+  settings_->glue = 1;
+  EXPECT_EQ(LoadMemDot(engine_.get(), 4), 0);
+  EXPECT_EQ(settings_->glue, 33);
+  settings_->glue = 2;
+  EXPECT_EQ(LoadMemDot(engine_.get(), 5), 0);  // no such dot: nothing changes
+  EXPECT_EQ(settings_->glue, 2);
+}
+
+}  // namespace

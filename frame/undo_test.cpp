@@ -1,0 +1,89 @@
+#include "frame/undo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "frame/engine_state.h"
+#include "frame/parameter_record.h"
+#include "frame/plugin_main.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UndoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("ORBIMAP_TEST_TMP");
+    dir_ = (base && base[0] ? fs::path(base) : fs::temp_directory_path() / "orbimap-undo") /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    PlatformSetTempPathOverride(dir_.string().c_str());
+    settings_ = std::make_unique<ParameterRecord>();
+    engine_ = std::make_unique<EngineState>();
+    workspace_ = std::make_unique<Workspace>();
+    engine_->workspace = workspace_.get();
+    engine_->undoSlot = 0;
+    gParams = settings_.get();
+    ResetParameters();
+  }
+  void TearDown() override {
+    PlatformSetTempPathOverride(nullptr);
+    gParams = nullptr;
+  }
+  fs::path dir_;
+  std::unique_ptr<ParameterRecord> settings_;
+  std::unique_ptr<EngineState> engine_;
+  std::unique_ptr<Workspace> workspace_;
+};
+
+TEST_F(UndoTest, UndoTogglesBetweenTheLastTwoStates) {
+  settings_->output = 3;
+  SaveUndo(engine_.get(), true);  // the dialog opens
+  EXPECT_EQ(engine_->undoSlot, 1);
+  EXPECT_TRUE(fs::exists(dir_ / "Orbimap 2 undo 1"));
+  RestoreUndo(engine_.get());  // nothing to undo yet
+  EXPECT_EQ(settings_->output, 3);
+  EXPECT_EQ(engine_->undoSlot, 1);
+
+  settings_->output = 8;
+  settings_->latitude = 45.0f;
+  SaveUndo(engine_.get(), true);
+  EXPECT_TRUE(fs::exists(dir_ / "Orbimap 2 undo 0"));
+  RestoreUndo(engine_.get());
+  EXPECT_EQ(settings_->output, 3);
+  EXPECT_EQ(settings_->latitude, 0.0f);
+  RestoreUndo(engine_.get());  // undo the undo
+  EXPECT_EQ(settings_->output, 8);
+  EXPECT_EQ(settings_->latitude, 45.0f);
+}
+
+TEST_F(UndoTest, ChangeWithoutFileRestoresSnapshotFieldsOnly) {
+  SaveUndo(engine_.get(), true);
+  settings_->output = 5;
+  settings_->cubeSide = 512;
+  SaveUndo(engine_.get(), false);
+  RestoreUndo(engine_.get());  // slot 1 has a file: the whole settings come back
+  EXPECT_EQ(settings_->output, 1);
+  EXPECT_EQ(settings_->cubeSide, 256);
+  RestoreUndo(engine_.get());  // slot 0 has no file: the cube side is not in a snapshot
+  EXPECT_EQ(settings_->output, 5);
+  EXPECT_EQ(settings_->cubeSide, 256);
+}
+
+TEST_F(UndoTest, UnreadableUndoFileLeavesTheSnapshot) {
+  settings_->glue = 4;
+  SaveUndo(engine_.get(), true);
+  settings_->glue = 6;
+  SaveUndo(engine_.get(), true);
+  fs::resize_file(dir_ / "Orbimap 2 undo 1", 10);
+  RestoreUndo(engine_.get());
+  EXPECT_EQ(settings_->glue, 4);
+  EXPECT_EQ(engine_->undoSlot, 1);
+}
+
+}  // namespace
