@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "projection/elementary_math.h"
+
 Complex& ComplexAdd3(Complex& out, const Complex& a, const Complex& b, const Complex& c) {
   out = {a.re + b.re + c.re, a.im + b.im + c.im};
   return out;
@@ -54,7 +56,7 @@ Complex& ComplexLerp(Complex& out, double t, const Complex& a, const Complex& b)
 }
 
 Complex& ComplexCis(Complex& out, double t) {
-  out = {std::cos(t), std::sin(t)};
+  out = {PortableCos(t), PortableSin(t)};
   return out;
 }
 
@@ -77,8 +79,8 @@ Complex& ComplexSqrt(Complex& out, const Complex& a) {
 }
 
 Complex& ComplexExp(Complex& out, const Complex& a) {
-  const double m = std::exp(a.re);
-  out = {m * std::cos(a.im), m * std::sin(a.im)};
+  const double m = PortableExp(a.re);
+  out = {m * PortableCos(a.im), m * PortableSin(a.im)};
   return out;
 }
 
@@ -87,13 +89,13 @@ Complex& ComplexPowReal(Complex& out, const Complex& a, double p) {
     out = {0.0, 0.0};
     return out;
   }
-  const double m = std::exp(std::log(a.re * a.re + a.im * a.im) * p / 2.0);
-  const double t = std::atan2(a.im, a.re);
-  out = {m * std::cos(p * t), m * std::sin(p * t)};
+  const double m = PortableExp(PortableLog(a.re * a.re + a.im * a.im) * p / 2.0);
+  const double t = PortableAtan2(a.im, a.re);
+  out = {m * PortableCos(p * t), m * PortableSin(p * t)};
   return out;
 }
 
-double ComplexArg(const Complex& a) { return std::atan2(a.im, a.re); }
+double ComplexArg(const Complex& a) { return PortableAtan2(a.im, a.re); }
 
 Complex& ComplexAsin(Complex& out, const Complex& z) {
   // asin z = -i ln(i z + sqrt(1 - z^2)).
@@ -104,7 +106,7 @@ Complex& ComplexAsin(Complex& out, const Complex& z) {
   ComplexSqrt(root, oneMinus);
   const double x = -z.im + root.re;
   const double y = z.re + root.im;
-  out = {std::atan2(y, x), -std::log(x * x + y * y) / 2.0};
+  out = {PortableAtan2(y, x), -PortableLog(x * x + y * y) / 2.0};
   return out;
 }
 

@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "projection/elementary_math.h"
+
 // ---- Vec3 -------------------------------------------------------------------
 
 Vec3& Vec3Lerp(Vec3& out, double t, const Vec3& a, const Vec3& b) {
@@ -171,9 +173,9 @@ Vec3& AffineTransform(Vec3& out, const Mat4& m, const Vec3& v) {
 
 void RotationFromAxisAngle(const Vec3& axis, double t, Mat4& out) {
   // Quaternion (x, y, z, w) of the turn, expanded into its matrix.
-  const double s = std::sin(t / 2.0);
+  const double s = PortableSin(t / 2.0);
   const double x = s * axis.x, y = s * axis.y, z = s * axis.z;
-  const double w = std::cos(t / 2.0);
+  const double w = PortableCos(t / 2.0);
   out.m[0][0] = 1.0 - 2.0 * (y * y + z * z);
   out.m[0][1] = 2.0 * x * y - 2.0 * z * w;
   out.m[0][2] = 2.0 * x * z + 2.0 * y * w;
@@ -264,7 +266,7 @@ void RotationBetweenF(const Vec3F& a, const Vec3F& b, Mat4F& out) {
 
 // acos with its argument kept inside [-1, 1], so that unit vectors whose dot
 // product rounds just past 1 still give an angle.
-static double ClampedAcos(double c) { return std::acos(std::clamp(c, -1.0, 1.0)); }
+static double ClampedAcos(double c) { return PortableAcos(std::clamp(c, -1.0, 1.0)); }
 
 void RotationBetweenByAngle(const Vec3& a, const Vec3& b, Mat4& out) {
   Vec3 axis, an, bn;
@@ -389,7 +391,7 @@ float FastAcos(float x) {
 
 float Atan2Plus180(float a, float b) {
   if (b == 0.0f) return a > 0.0f ? 4.712389f : 1.5707964f;
-  const float t = std::atan(a / b);
+  const float t = PortableAtanF(a / b);
   if (b >= 0.0f) return t + kPiF;
   if (a >= 0.0f) return t + 2.0f * kPiF;
   return t - kPiF + kPiF;
@@ -402,21 +404,21 @@ void PolarFromXY(float x, float y, float& angle, float& r) {
 }
 
 void XYFromPolar(float& x, float& y, float angle, float r) {
-  x = std::cos(angle) * r;
-  y = std::sin(angle) * r;
+  x = PortableCosF(angle) * r;
+  y = PortableSinF(angle) * r;
 }
 
 void VectorToUvF(const Vec3F& d, float& u, float& v) {
   v = FastAcos(d.y) * 0.31830987f;
   if (std::isnan(v)) v = 0.0f;
-  u = (std::atan2(d.x, d.z) + kPiF) * 0.15915494f;
+  u = (PortableAtan2F(d.x, d.z) + kPiF) * 0.15915494f;
 }
 
 void UvToVectorF(float u, float v, Vec3F& d) {
-  const float y = std::sin((v - 0.5f) * -kPiF);
+  const float y = PortableSinF((v - 0.5f) * -kPiF);
   const float r = std::sqrt(1.0f - y * y);
   const float a = (u - 0.5f) * 6.2831855f;
-  d = {std::sin(a) * r, y, std::cos(a) * r};
+  d = {PortableSinF(a) * r, y, PortableCosF(a) * r};
 }
 
 void VectorToUv(Vec3& d, double& u, double& v) {
@@ -424,36 +426,36 @@ void VectorToUv(Vec3& d, double& u, double& v) {
   // y that rounding pushed past 1 is clamped back onto the sphere.
   if (d.y > 0.8) {
     d.y = std::min(d.y, 1.0);
-    v = std::acos(d.y) * 0.3183098861837907;
+    v = PortableAcos(d.y) * 0.3183098861837907;
   } else if (d.y < -0.8) {
     d.y = std::max(d.y, -1.0);
-    v = 1.0 - std::acos(-d.y) * 0.3183098861837907;
+    v = 1.0 - PortableAcos(-d.y) * 0.3183098861837907;
   } else {
-    v = std::acos(d.y) * 0.3183098861837907;
+    v = PortableAcos(d.y) * 0.3183098861837907;
   }
-  u = (std::atan2(d.x, d.z) + kPi) * 0.15915494309189535;
+  u = (PortableAtan2(d.x, d.z) + kPi) * 0.15915494309189535;
 }
 
 void UvToVector(double u, double v, Vec3& d) {
-  const double y = std::sin((v - 0.5) * -kPi);
+  const double y = PortableSin((v - 0.5) * -kPi);
   const double r = std::sqrt(1.0 - y * y);
   const float a = static_cast<float>((u - 0.5) * 2.0 * kPi);
-  d = {std::sin(a) * r, y, std::cos(a) * r};
+  d = {PortableSinF(a) * r, y, PortableCosF(a) * r};
 }
 
 // ---- Utilities --------------------------------------------------------------------
 
 float Bias(float t, float b) {
   if (t == 0.0f) return 0.0f;
-  return std::pow(t, std::log(b) * -1.442695f);
+  return PortablePowF(t, PortableLogF(b) * -1.442695f);
 }
 
 float Gain(float t, float g) {
-  const double p = std::log(1.0 - static_cast<double>(g)) * -1.442695040888963;
+  const double p = PortableLog(1.0 - static_cast<double>(g)) * -1.442695040888963;
   if (t < 0.001f) return 0.0f;
   if (t > 0.999f) return 1.0f;
-  if (t < 0.5f) return static_cast<float>(std::pow(2.0 * t, p) / 2.0);
-  return static_cast<float>(1.0 - std::pow(2.0 * (1.0 - t), p) / 2.0);
+  if (t < 0.5f) return static_cast<float>(PortablePow(2.0 * t, p) / 2.0);
+  return static_cast<float>(1.0 - PortablePow(2.0 * (1.0 - t), p) / 2.0);
 }
 
 void FitSizeToMax(int32_t& w, int32_t& h, int32_t n) {

@@ -9,6 +9,9 @@
 #include <random>
 #include <vector>
 
+#include "projection/conformal_maps.h"
+#include "projection/rotation.h"
+
 namespace {
 
 void ExpectVecNear(const Vec3& got, const Vec3& want, double tol) {
@@ -509,4 +512,48 @@ TEST(SphereUtilities, QuickSortByKeyCarriesPayload) {
   QuickSortByKey(keys, payload, 3, 3);
   QuickSortByKey(keys, payload, 4, 0);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(keys[i], want[i]);
+}
+
+// The per-point routines give one set of bits on every target (their
+// elementary functions are the project's own, and no multiply-add is fused).
+// The fingerprint was taken on one target; any value computed differently on
+// another fails.
+TEST(SphereCoordinates, SameBitsOnEveryTarget) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* p, size_t n) {
+    const unsigned char* c = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= c[i];
+      h *= 1099511628211ull;
+    }
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const float u = static_cast<float>(i % 200) / 199.0f, v = static_cast<float>(i / 200) / 99.0f;
+    Vec3F d;
+    UvToVectorF(u, v, d);
+    mix(&d, sizeof d);
+    float uu, vv;
+    VectorToUvF(d, uu, vv);
+    mix(&uu, sizeof uu);
+    mix(&vv, sizeof vv);
+    ViewRotation r;
+    BuildRotationMatrix(u * 360.0f - 180.0f, v * 180.0f - 90.0f, static_cast<float>(i) * 0.37f, r);
+    ApplyRotation3(r, i % 3 == 0 ? 134 : -1, d);
+    mix(&d, sizeof d);
+    Vec3 w;
+    UvToVector(u, v, w);
+    double ud, vd;
+    VectorToUv(w, ud, vd);
+    mix(&w, sizeof w);
+    mix(&ud, sizeof ud);
+    bool overflow = false;
+    ConformalPower(w, 0.6, overflow, 0.2);
+    mix(&w, sizeof w);
+    Complex c{w.x, w.z}, p;
+    ComplexPowReal(p, c, 1.0 / 3.0);
+    mix(&p, sizeof p);
+    const float g = Gain(u, 0.3f) + Bias(v, 0.7f) + FastAcos(d.y);
+    mix(&g, sizeof g);
+  }
+  EXPECT_EQ(h, 0xb04e26d8563c19a2ull) << std::hex << h;
 }

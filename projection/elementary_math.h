@@ -1,0 +1,38 @@
+#pragma once
+// Elementary functions computed the same way on every target.
+//
+// The C libraries of Linux and of the Windows runtime round sin, atan2,
+// acos, exp, pow and the rest differently in the last bit for a few
+// arguments in a thousand, so the same render would differ between the two
+// builds. These functions use only IEEE additions, multiplications, divisions
+// and square roots (built with -ffp-contract=off), so both give the same bits;
+// they are accurate to about one unit in the last place (pow to a few units
+// when |y log x| is large; sin, cos and tan of arguments beyond 800000 lose
+// accuracy but stay repeatable). The f32 forms round the f64 result.
+
+double PortableSin(double x);
+double PortableCos(double x);
+double PortableTan(double x);
+double PortableAtan(double x);
+// The angle of (x, y) in [-pi, pi], with the C library's rules for zeros,
+// infinities and signs.
+double PortableAtan2(double y, double x);
+double PortableAsin(double x);
+double PortableAcos(double x);
+double PortableExp(double x);
+// Natural logarithm; -inf for 0, NaN below 0.
+double PortableLog(double x);
+// x^y with the C library's special cases (negative x with whole y, zeros,
+// infinities).
+double PortablePow(double x, double y);
+
+inline float PortableSinF(float x) { return static_cast<float>(PortableSin(x)); }
+inline float PortableCosF(float x) { return static_cast<float>(PortableCos(x)); }
+inline float PortableTanF(float x) { return static_cast<float>(PortableTan(x)); }
+inline float PortableAtanF(float x) { return static_cast<float>(PortableAtan(x)); }
+inline float PortableAtan2F(float y, float x) { return static_cast<float>(PortableAtan2(y, x)); }
+inline float PortableAsinF(float x) { return static_cast<float>(PortableAsin(x)); }
+inline float PortableAcosF(float x) { return static_cast<float>(PortableAcos(x)); }
+inline float PortableExpF(float x) { return static_cast<float>(PortableExp(x)); }
+inline float PortableLogF(float x) { return static_cast<float>(PortableLog(x)); }
+inline float PortablePowF(float x, float y) { return static_cast<float>(PortablePow(x, y)); }
