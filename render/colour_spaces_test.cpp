@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -262,6 +263,28 @@ TEST(ColourLut, TablesMatchImageMagick) {
     for (int32_t c = 0; c < 3; ++c) EXPECT_NEAR(e[c], values[n][c], 1.0) << "lab grid point " << n;
   }
   EXPECT_GT(compared, 300);
+}
+
+// The committed tables are the generator's output, byte for byte.
+TEST(ColourLut, TablesAreTheGeneratorsOutput) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the generator runs on the build machine";
+#else
+  const std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
+  if (!std::filesystem::exists(here / "lab_tables_gen.py") || std::system("python3 -c pass 2>/dev/null") != 0)
+    GTEST_SKIP() << "python3 or the generator is not available";
+  const std::filesystem::path fresh = TestFolder() / "lab_tables.inc";
+  const std::string command =
+      "python3 '" + (here / "lab_tables_gen.py").string() + "' > '" + fresh.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  auto slurp = [](const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  };
+  const std::string committed = slurp(here / "lab_tables.inc");
+  EXPECT_FALSE(committed.empty());
+  EXPECT_TRUE(committed == slurp(fresh)) << "render/lab_tables.inc is stale: rerun render/lab_tables_gen.py";
+#endif
 }
 
 }  // namespace
