@@ -90,6 +90,39 @@ TEST_F(PluginMainTest, PassThroughIsExactAtEveryDepthAndWithSixteenBitRects) {
   }
 }
 
+TEST_F(PluginMainTest, HostOrdersOfSelectorsAllReproduceTheImage) {
+  const std::vector<int16_t> orders[] = {
+      // A second run reuses the handles of the first (no parameters).
+      {1, 2, 3, 4, 5, 2, 3, 4, 5},
+      // Parameters asked for again before a run, and about in between.
+      {1, 1, 0, 2, 3, 4, 5},
+      // A host that sends no continue, and one that sends it twice.
+      {2, 3, 5},
+      {2, 3, 4, 4, 5},
+      // Prepare twice before the start.
+      {1, 2, 2, 3, 4, 5},
+  };
+  for (const auto& order : orders) {
+    FakeHost run;
+    run.SetImage(kImageModeRGB, 8, 300, 200, 3);
+    AboutRecord about{};
+    for (int16_t s : order) {
+      run.result = 0;
+      if (s == kSelectorAbout) {
+        PluginMain(s, &about, &run.dataSlot, &run.result);
+        continue;
+      }
+      run.Call(s);
+      ASSERT_EQ(run.result, 0) << "selector " << s;
+    }
+    EXPECT_EQ(run.image, run.source);
+    EXPECT_EQ(run.newCalls, 2);  // each handle made once
+    const EngineState* engine =
+        reinterpret_cast<const EngineState*>(reinterpret_cast<HostHandle>(run.dataSlot)->bytes.data());
+    EXPECT_EQ(engine->workspace, nullptr);
+  }
+}
+
 TEST_F(PluginMainTest, SkippedParametersCreatesBothHandlesAtPrepare) {
   Run({kSelectorPrepare, kSelectorStart, kSelectorContinue, kSelectorFinish});
   EXPECT_EQ(host.result, 0);
