@@ -39,7 +39,8 @@ inline void SourceTestStart(void* record, intptr_t* data, int16_t* result) {
   }
   const bool ok = gSourceTestStep(gEngine);
   ClearHostRects();
-  if (!ok) FinishFilter(gEngine);
+  // A failed start gets no finish from the host.
+  if (!ok || HostResult() != 0) FinishFilter(gEngine);
 }
 
 inline void SourceTestPluginMain(int16_t selector, void* record, intptr_t* data, int16_t* result) {
