@@ -16,6 +16,19 @@ bool Fillable(const TiledImage* image) {
           image->pixelType == kPixelRGBAF);
 }
 
+// Writes a colour rounded to the nearest integer step: the integer types
+// store truncated values, and truncating at every level of the push and the
+// pull would darken the filled colour by up to one step per level.
+void PutRounded(TiledImage* image, int32_t x, int32_t y, int32_t l, const float c[4]) {
+  if (image->pixelType == kPixelRGBAF) {
+    ImagePutPixelF(x, y, image, l, c);
+    return;
+  }
+  const float half = 0.5f * image->invMaxValue;
+  const float rounded[4] = {c[0] + half, c[1] + half, c[2] + half, c[3] + half};
+  ImagePutPixelF(x, y, image, l, rounded);
+}
+
 }  // namespace
 
 void FillHolesReduceLevel(TiledImage* image, int32_t n) {
@@ -24,19 +37,23 @@ void FillHolesReduceLevel(TiledImage* image, int32_t n) {
   const int32_t height = image->levelHeight[n + 1];
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
-      // Step 1: the cross of level n around (2x, 2y), weighted by alpha.
-      const int32_t cross[5][2] = {{2 * x, 2 * y - 1}, {2 * x - 1, 2 * y}, {2 * x, 2 * y}, {2 * x + 1, 2 * y},
-                                   {2 * x, 2 * y + 1}};
+      // Step 1: the 3 x 3 block of level n around (2x, 2y), weighted by a
+      // (1, 2, 1) tent on both axes and by alpha. Every pixel of level n
+      // reaches level n + 1 with the same total weight (4), whether it lies
+      // on even or odd coordinates, so no visible pixel is ever dropped.
       float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-      for (const auto& p : cross) {
-        float c[4];
-        ImageGetPixelF(p[0], p[1], image, n, c);
-        float a = c[3];
-        if (static_cast<double>(a) < kPushAlphaFloor) a = 0.0f;
-        sum[0] += c[0] * a;
-        sum[1] += c[1] * a;
-        sum[2] += c[2] * a;
-        sum[3] += a;
+      for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+          float c[4];
+          ImageGetPixelF(2 * x + dx, 2 * y + dy, image, n, c);
+          float a = c[3];
+          if (static_cast<double>(a) < kPushAlphaFloor) a = 0.0f;
+          const float w = static_cast<float>((2 - dx * dx) * (2 - dy * dy)) * a;
+          sum[0] += c[0] * w;
+          sum[1] += c[1] * w;
+          sum[2] += c[2] * w;
+          sum[3] += w;
+        }
       }
       // Step 2: the mean colour, opaque when anything was visible.
       float out[4] = {sum[0], sum[1], sum[2], 0.0f};
@@ -46,7 +63,7 @@ void FillHolesReduceLevel(TiledImage* image, int32_t n) {
         out[2] = sum[2] / sum[3];
         out[3] = 1.0f;
       }
-      ImagePutPixelF(x, y, image, n + 1, out);
+      PutRounded(image, x, y, n + 1, out);
     }
   }
 }
@@ -61,7 +78,7 @@ void FillHolesExpandLevel(TiledImage* image, int32_t n) {
       ImageGetPixelF(x, y, image, n, p);
       if (static_cast<double>(p[3]) > kPullAlphaFloor) {
         const float kept[4] = {p[0], p[1], p[2], 1.0f};
-        ImagePutPixelF(x, y, image, n, kept);
+        PutRounded(image, x, y, n, kept);
         continue;
       }
       // A hole: the colour of the coarser level at this pixel's place. The
@@ -74,7 +91,7 @@ void FillHolesExpandLevel(TiledImage* image, int32_t n) {
       float filled[4];
       for (int32_t k = 0; k < 3; ++k) filled[k] = q[k] < 0.0f ? 0.0f : (q[k] > colourMax ? colourMax : q[k]);
       filled[3] = 1.0f;
-      ImagePutPixelF(x, y, image, n, filled);
+      PutRounded(image, x, y, n, filled);
     }
   }
 }

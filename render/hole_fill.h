@@ -13,8 +13,9 @@
 // For PixelType 3, 4 or 9; other types are left as they are.
 void FillHoles(TiledImage* image);
 
-// Push: level n + 1 from level n, each pixel the alpha-weighted mean of a
-// five-pixel cross of level n, opaque as soon as one of them is visible.
+// Push: level n + 1 from level n, pixel (x, y) the alpha- and tent-weighted
+// mean of the 3 x 3 block of level n around (2x, 2y), opaque as soon as one of
+// them is visible.
 void FillHolesReduceLevel(TiledImage* image, int32_t n);
 
 // Pull: the holes of level n take the colour of level n + 1 at their place,
