@@ -226,6 +226,149 @@ void ReduceSignedRows(TiledImage* image, int32_t level, const VRect& rect) {
   }
 }
 
+// The resampling reduction. Each tap is ImageSampleQuad's bilinear lookup:
+// four texel corners (u, v), (u + du, v), (u, v + dv), (u + du, v + dv) of
+// level L, each folded by the EdgeMode, blended by corner A's fractions. A
+// corner inside 0..1 is not folded, so for taps whose corners all lie inside
+// the lookup separates: columns and fractions depend on u alone, rows on v
+// alone. Those taps are computed here from per-column and per-row tables with
+// the same operations in the same order (the results are identical); a pixel
+// with a tap outside takes ImageSampleQuad itself.
+struct TapAxis {
+  int32_t first;   // column (row) of corner A
+  int32_t second;  // column of corner B (row of corner C)
+  float fraction;  // corner A's fraction
+  bool inside;     // no corner along this axis needs folding
+};
+
+TapAxis MakeTapAxis(const TiledImage* image, int32_t l, float t, float step, float scale, bool columns,
+                    bool wraps) {
+  TapAxis axis;
+  const float t2 = t + step;
+  // u = 1 is inside, v = 1 is not (as FoldCoordinates has it).
+  axis.inside = columns ? (t >= 0.0f && t2 <= 1.0f && t2 >= 0.0f && t <= 1.0f)
+                        : (t >= 0.0f && t2 < 1.0f && t2 >= 0.0f && t < 1.0f);
+  const double p = static_cast<double>(t * scale) - 0.5;
+  const double p2 = static_cast<double>(t2 * scale) - 0.5;
+  const int32_t i = static_cast<int32_t>(p);
+  const int32_t i2 = static_cast<int32_t>(p2);
+  axis.fraction = static_cast<float>(p - i);
+  // The getters' own rule for a position outside the level.
+  axis.first = columns ? SourceColumn(image, l, i, wraps) : SourceRow(image, l, i, wraps);
+  axis.second = columns ? SourceColumn(image, l, i2, wraps) : SourceRow(image, l, i2, wraps);
+  return axis;
+}
+
+// One texel as ImageGetPixelF answers it, for the RGBA types.
+inline void LoadTexel(const TiledImage* image, int32_t x, int32_t y, int32_t l, float out[4]) {
+  const uint8_t* p = PixelAddress(image, x, y, l);
+  switch (image->pixelType) {
+    case kPixelRGBA8: {
+      uint32_t word;
+      std::memcpy(&word, p, sizeof word);
+      const uint32_t c[4] = {word >> 24, (word >> 16) & 255u, (word >> 8) & 255u, word & 255u};
+      for (int32_t k = 0; k < 4; ++k) out[k] = static_cast<float>(c[k]) * image->invMaxValue;
+      return;
+    }
+    case kPixelRGBA16: {
+      uint16_t c[4];
+      std::memcpy(c, p, sizeof c);
+      for (int32_t k = 0; k < 4; ++k) out[k] = static_cast<float>(c[k]) * image->invMaxValue;
+      return;
+    }
+    default:
+      std::memcpy(out, p, 4 * sizeof(float));
+      return;
+  }
+}
+
+void ResampleStrip(TiledImage* image, int32_t level, const VRect& rect) {
+  const int32_t dst = level + 1;
+  const float invWidth = image->invLevelWidth[dst];
+  const float invHeight = image->invLevelHeight[dst];
+  const float du = image->invLevelWidth[level];
+  const float dv = image->invLevelHeight[level];
+  const bool wraps = image->pixelType == kPixelRGBA8;
+  const int32_t width = rect.right - rect.left;
+  const int32_t positions = 2 * width + 4;
+  assert(positions <= kMaxSourceColumns);
+
+  // Tap column positions: tap c of output column x lies at position
+  // 2 (x - left) + c, shared with tap c - 2 of column x + 1.
+  TapAxis columns[kMaxSourceColumns];
+  for (int32_t i = 0; i < positions; ++i) {
+    const int32_t x = rect.left + i / 2;
+    const int32_t c = i % 2;
+    const float u = (float(x) + kResampleOffsets[c] + 0.5f) * invWidth;
+    columns[i] = MakeTapAxis(image, level, u, du, image->uScale[level], true, wraps);
+  }
+
+  float first[kMaxSourceColumns][4];   // the row of corners A and B per position
+  float second[kMaxSourceColumns][4];  // the row of corners C and D
+  float sums[kJobTileSide][4];
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    TapAxis rows[6];
+    bool rowsInside = true;
+    for (int32_t r = 0; r < 6; ++r) {
+      const float v = (float(y) + kResampleOffsets[r] + 0.5f) * invHeight;
+      rows[r] = MakeTapAxis(image, level, v, dv, image->vScale[level], false, wraps);
+      rowsInside = rowsInside && rows[r].inside;
+    }
+    std::memset(sums, 0, sizeof sums);
+    for (int32_t r = 0; rowsInside && r < 6; ++r) {
+      // The horizontal blends of both corner rows at every position.
+      for (int32_t i = 0; i < positions; ++i) {
+        float a[4], b[4], c[4], d[4];
+        LoadTexel(image, columns[i].first, rows[r].first, level, a);
+        LoadTexel(image, columns[i].second, rows[r].first, level, b);
+        LoadTexel(image, columns[i].first, rows[r].second, level, c);
+        LoadTexel(image, columns[i].second, rows[r].second, level, d);
+        for (int32_t k = 0; k < 4; ++k) {
+          first[i][k] = a[k] + (b[k] - a[k]) * columns[i].fraction;
+          second[i][k] = c[k] + (d[k] - c[k]) * columns[i].fraction;
+        }
+      }
+      // The vertical blends, summed per pixel in kernel order.
+      const float fy = rows[r].fraction;
+      for (int32_t x = 0; x < width; ++x) {
+        for (int32_t c = 0; c < 6; ++c) {
+          const int32_t weight = kMipKernel[r][c];
+          if (weight == 0) continue;
+          const int32_t i = 2 * x + c;
+          for (int32_t k = 0; k < 4; ++k) {
+            const float tap = first[i][k] + (second[i][k] - first[i][k]) * fy;
+            sums[x][k] += float(weight) * tap;
+          }
+        }
+      }
+    }
+    for (int32_t x = 0; x < width; ++x) {
+      bool inside = rowsInside;
+      for (int32_t c = 0; inside && c < 6; ++c) inside = columns[2 * x + c].inside;
+      float* sum = sums[x];
+      if (!inside) {
+        // Near the edges: every tap folded as the lookup itself does it.
+        std::memset(sum, 0, 4 * sizeof(float));
+        for (int32_t r = 0; r < 6; ++r) {
+          const float v = (float(y) + kResampleOffsets[r] + 0.5f) * invHeight;
+          for (int32_t c = 0; c < 6; ++c) {
+            const int32_t weight = kMipKernel[r][c];
+            if (weight == 0) continue;
+            const float u = (float(rect.left + x) + kResampleOffsets[c] + 0.5f) * invWidth;
+            float tap[4];
+            ImageSampleQuad(u, v, image, level, tap);
+            for (int32_t k = 0; k < 4; ++k) sum[k] += float(weight) * tap[k];
+          }
+        }
+      }
+      float pixel[4];
+      for (int32_t k = 0; k < 3; ++k) pixel[k] = ClampFloat(sum[k] * kFloatNormaliser, 0.0f, kFloatCeiling);
+      pixel[3] = ClampFloat(sum[3] * kFloatNormaliser, 0.0f, 1.0f);
+      ImagePutPixelF(rect.left + x, y, image, dst, pixel);
+    }
+  }
+}
+
 }  // namespace
 
 void DownsampleLevel(TiledImage* image, int32_t level, VRect* rect) {
@@ -259,30 +402,14 @@ void DownsampleLevel(TiledImage* image, int32_t level, VRect* rect) {
 
 void DownsampleLevelResampled(TiledImage* image, int32_t level, VRect* rect) {
   if (!ClampToLevel(image, level, rect)) return;
-  const int32_t dst = level + 1;
-  const float invWidth = image->invLevelWidth[dst];
-  const float invHeight = image->invLevelHeight[dst];
-  for (int32_t y = rect->top; y < rect->bottom; ++y) {
-    for (int32_t x = rect->left; x < rect->right; ++x) {
-      float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-      for (int32_t r = 0; r < 6; ++r) {
-        // Tap positions in pixels of level L+1, made texture coordinates by
-        // the actual size of that level.
-        const float v = (float(y) + kResampleOffsets[r] + 0.5f) * invHeight;
-        for (int32_t c = 0; c < 6; ++c) {
-          const int32_t weight = kMipKernel[r][c];
-          if (weight == 0) continue;
-          const float u = (float(x) + kResampleOffsets[c] + 0.5f) * invWidth;
-          float tap[4];
-          ImageSampleQuad(u, v, image, level, tap);
-          for (int32_t k = 0; k < 4; ++k) sum[k] += float(weight) * tap[k];
-        }
-      }
-      float pixel[4];
-      for (int32_t k = 0; k < 3; ++k) pixel[k] = ClampFloat(sum[k] * kFloatNormaliser, 0.0f, kFloatCeiling);
-      pixel[3] = ClampFloat(sum[3] * kFloatNormaliser, 0.0f, 1.0f);
-      ImagePutPixelF(x, y, image, dst, pixel);
-    }
+  // Only the RGBA types take the written pixels; the others keep theirs.
+  const int32_t type = image->pixelType;
+  if (type != kPixelRGBA8 && type != kPixelRGBA16 && type != kPixelRGBAF) return;
+  for (int32_t left = rect->left; left < rect->right; left += kJobTileSide) {
+    VRect strip = *rect;
+    strip.left = left;
+    if (strip.right - strip.left > kJobTileSide) strip.right = left + kJobTileSide;
+    ResampleStrip(image, level, strip);
   }
 }
 

@@ -339,6 +339,67 @@ TEST(MipPyramid, ResamplingReduction) {
   }
 }
 
+// The resampling reduction against its definition: 32 bilinear lookups of
+// ImageSampleQuad, summed in kernel order, on noise, for each RGBA type and
+// for edge modes that clamp, tile and continue over the poles, with sizes
+// that halve and sizes that were rounded up.
+TEST(MipPyramid, ResamplingEqualsTheThirtyTwoLookupSum) {
+  const float offsets[6] = {-1.25f, -0.75f, -0.25f, 0.25f, 0.75f, 1.25f};
+  for (int32_t type : {kPixelRGBA8, kPixelRGBA16, kPixelRGBAF}) {
+    for (int32_t edge : {kEdgeClamp, kEdgeTileU, kEdgeOverPoles}) {
+      for (VRect size : {VRect{0, 0, 23, 37}, VRect{0, 0, 64, 128}, VRect{0, 0, 130, 301}}) {
+        TestImage img(size.right, size.bottom, type, kWrapColumns);
+        TestImage ref(size.right, size.bottom, type, kWrapColumns);
+        img->edgeMode = ref->edgeMode = edge;
+        uint32_t seed = 777;
+        for (int32_t y = 0; y < size.bottom; ++y) {
+          for (int32_t x = 0; x < size.right; ++x) {
+            float p[4];
+            for (float& k : p) {
+              seed = seed * 1664525u + 1013904223u;
+              k = float(seed >> 9) / float(1u << 23);
+            }
+            ImagePutPixelF(x, y, img.get(), 0, p);
+            ImagePutPixelF(x, y, ref.get(), 0, p);
+          }
+        }
+        VRect rect = ImageLevelRect(img.get(), 1);
+        DownsampleLevelResampled(img.get(), 0, &rect);
+        for (int32_t y = 0; y < ref->levelHeight[1]; ++y) {
+          for (int32_t x = 0; x < ref->levelWidth[1]; ++x) {
+            float sum[4] = {};
+            for (int32_t r = 0; r < 6; ++r) {
+              for (int32_t c = 0; c < 6; ++c) {
+                if (kMipKernel[r][c] == 0) continue;
+                float tap[4];
+                ImageSampleQuad((float(x) + offsets[c] + 0.5f) * ref->invLevelWidth[1],
+                                (float(y) + offsets[r] + 0.5f) * ref->invLevelHeight[1], ref.get(), 0, tap);
+                for (int32_t k = 0; k < 4; ++k) sum[k] += float(kMipKernel[r][c]) * tap[k];
+              }
+            }
+            float out[4];
+            for (int32_t k = 0; k < 4; ++k) {
+              out[k] = sum[k] * (1.0f / 1640.0f);
+              out[k] = out[k] < 0.0f ? 0.0f : (out[k] > (k == 3 ? 1.0f : 65535.0f) ? (k == 3 ? 1.0f : 65535.0f) : out[k]);
+            }
+            ImagePutPixelF(x, y, ref.get(), 1, out);
+          }
+        }
+        int32_t differing = 0;
+        for (int32_t y = 0; y < ref->levelHeight[1]; ++y) {
+          for (int32_t x = 0; x < ref->levelWidth[1]; ++x) {
+            uint32_t a[4], b[4];
+            ImageGetComponents(x, y, img.get(), 1, &a[0], &a[1], &a[2], &a[3]);
+            ImageGetComponents(x, y, ref.get(), 1, &b[0], &b[1], &b[2], &b[3]);
+            differing += std::memcmp(a, b, sizeof a) != 0;
+          }
+        }
+        EXPECT_EQ(differing, 0) << "type " << type << " edge " << edge << " width " << size.right;
+      }
+    }
+  }
+}
+
 namespace {
 bool AlwaysAbort() { return true; }
 int32_t FinalRender() { return 0; }
