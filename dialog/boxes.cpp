@@ -1,19 +1,28 @@
 // The boxes of the entry point. Until the dialog resources land the boxes
-// are plain message boxes where the platform has them (ShowBoxText), and
-// every box is counted so that a caller can tell which were shown.
+// are plain message boxes where the platform has them (ShowBoxText).
 #include "dialog/boxes.h"
 
 #include "dialog/main_dialog.h"
+#include "frame/plugin_main.h"
 
-// Puts a box on the screen (a message box on Windows, nothing elsewhere).
-void ShowBoxText(const char* text);
+// Puts a box owned by the window on the screen (a message box on Windows,
+// nothing elsewhere).
+void ShowBoxText(void* owner, const char* text);
 
 static int32_t gBoxesShown[kBoxKindCount] = {};
-static bool gBoxesSilent = false;
+
+// The parent window the host names for the current call, or null.
+static void* HostOwnerWindow() {
+  const void* data = gFilterRecord != nullptr  ? gFilterRecord->platformData
+                     : gAboutRecord != nullptr ? gAboutRecord->platformData
+                                               : nullptr;
+  return data != nullptr ? static_cast<const PlatformData*>(data)->hwnd : nullptr;
+}
 
 static void ShowBox(BoxKind kind, const char* text) {
   ++gBoxesShown[kind];
-  if (!gBoxesSilent) ShowBoxText(text);
+  void* owner = HostOwnerWindow();
+  if (owner != nullptr) ShowBoxText(owner, text);
 }
 
 void ShowAboutBox() {
@@ -38,5 +47,3 @@ int32_t BoxesShown(BoxKind kind) { return gBoxesShown[kind]; }
 void ClearBoxesShown() {
   for (int32_t& count : gBoxesShown) count = 0;
 }
-
-void SetBoxesSilent(bool silent) { gBoxesSilent = silent; }

@@ -1,5 +1,8 @@
 // The boxes the entry point shows, and the global-memory blocks of the
-// window utilities.
+// window utilities. A box is put on the screen only when the host names a
+// parent window for the plug-in's dialogs; a host without one (a
+// command-line host) runs the filter without any window. Every box is
+// counted either way.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +21,6 @@ enum BoxKind : int32_t { kBoxAbout = 0, kBoxHostTooOld = 1, kBoxMultichannel = 2
 // How often each box has been shown since the last ClearBoxesShown.
 int32_t BoxesShown(BoxKind kind);
 void ClearBoxesShown();
-
-// While set, boxes are recorded but not put on the screen (for tests that
-// run the selectors without a user).
-void SetBoxesSilent(bool silent);
 
 // A locked, zero-filled movable global block; null on failure.
 void* AllocGlobalBlock(int32_t size);

@@ -4,7 +4,7 @@
 
 #include "dialog/boxes.h"
 
-void ShowBoxText(const char* text) {}
+void ShowBoxText(void* owner, const char* text) {}
 
 void* AllocGlobalBlock(int32_t size) {
   if (size < 0) return nullptr;

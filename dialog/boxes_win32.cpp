@@ -3,7 +3,9 @@
 
 #include "dialog/boxes.h"
 
-void ShowBoxText(const char* text) { MessageBoxA(nullptr, text, "Orbimap 2", MB_OK | MB_ICONINFORMATION); }
+void ShowBoxText(void* owner, const char* text) {
+  MessageBoxA(static_cast<HWND>(owner), text, "Orbimap 2", MB_OK | MB_ICONINFORMATION);
+}
 
 void* AllocGlobalBlock(int32_t size) {
   if (size < 0) return nullptr;

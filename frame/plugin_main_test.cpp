@@ -26,7 +26,6 @@ class PluginMainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseTestTempFolder();
-    SetBoxesSilent(true);
     ClearBoxesShown();
     gDebugLines = 0;
     SetDebugLineSink(CountDebugLine);
