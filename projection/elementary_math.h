@@ -9,6 +9,9 @@
 // they are accurate to about one unit in the last place (pow to a few units
 // when |y log x| is large; sin, cos and tan of arguments beyond 800000 lose
 // accuracy but stay repeatable). The f32 forms round the f64 result.
+// Use these rather than <cmath>'s wherever a value can reach a pixel, a table
+// or a file; sqrt, floor, trunc, fmod and fabs are exact everywhere and need
+// no replacement.
 
 double PortableSin(double x);
 double PortableCos(double x);
