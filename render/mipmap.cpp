@@ -14,8 +14,9 @@ const int32_t kMipKernel[6][6] = {
 namespace {
 
 // K = (b b^T - the four corners) / 16 with b = (1, 16, 64, 64, 16, 1): the
-// integer reduction sums columns first and is exactly the 32-tap sum.
-constexpr int32_t kKernelFactor[6] = {1, 16, 64, 64, 16, 1};
+// integer reduction sums columns first and is exactly the 32-tap sum. The
+// factors of b are powers of two, applied as shifts.
+constexpr int32_t kKernelShift[6] = {0, 4, 6, 6, 4, 0};
 // The integer types normalise by 1/1630 although K sums to 1640, so that
 // bright areas gain a little per level; the float types keep their values.
 constexpr float kIntegerNormaliser = 1.0f / 1630.0f;
@@ -131,11 +132,11 @@ void ReduceIntegerStrip(TiledImage* image, int32_t level, const VRect& rect, boo
     std::memset(columnSum, 0, sizeof(int32_t) * C * columnCount);
     for (int32_t r = 0; r < 6; ++r) {
       const int32_t row = SourceRow(image, level, 2 * y - 2 + r, wraps);
-      const int32_t weight = kKernelFactor[r];
+      const int32_t shift = kKernelShift[r];
       for (int32_t i = 0; i < columnCount; ++i) {
         int32_t value[C];
         Format::Read(PixelAddress(image, columns[i], row, level), value);
-        for (int32_t k = 0; k < C; ++k) columnSum[i][k] += weight * value[k];
+        for (int32_t k = 0; k < C; ++k) columnSum[i][k] += value[k] << shift;
         if (r == 0) std::memcpy(topRow[i], value, sizeof value);
         if (r == 5) std::memcpy(bottomRow[i], value, sizeof value);
       }
@@ -146,7 +147,7 @@ void ReduceIntegerStrip(TiledImage* image, int32_t level, const VRect& rect, boo
       uint32_t out[C];
       for (int32_t k = 0; k < C; ++k) {
         int32_t sum = 0;
-        for (int32_t c = 0; c < 6; ++c) sum += kKernelFactor[c] * columnSum[i0 + c][k];
+        for (int32_t c = 0; c < 6; ++c) sum += columnSum[i0 + c][k] << kKernelShift[c];
         sum -= topRow[i0][k] + topRow[i0 + 5][k] + bottomRow[i0][k] + bottomRow[i0 + 5][k];
         assert(sum % 16 == 0);
         // The product in single precision, clamped, then truncated.
