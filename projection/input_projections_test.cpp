@@ -294,6 +294,91 @@ TEST_F(InputProjections, MapProjectionsMatchProj) {
   EXPECT_GT(compared, 500);
 }
 
+// Reference forms of output projections, written from their definitions, to
+// check that the input of the same layout is their inverse. (X, Y) is the
+// plane point of the output's frame; each returns false outside.
+bool ZenithNadirOutput(double X, double Y, Vec3F& d) {
+  if (Y < -0.25 || Y > 0.25 || X < -0.5 || X > 0.5) return false;
+  const bool left = X <= 0;
+  Vec3F r = {static_cast<float>(-(X + (left ? 0.25 : -0.25)) * 4), static_cast<float>(-Y * 4), 1.0f};
+  Normalize3fSafe2(r);
+  d = left ? Vec3F{r.x, r.z, -r.y} : Vec3F{r.x, -r.z, r.y};  // up on the left, down on the right
+  return true;
+}
+
+bool MollweideOutput(double X, double Y, Vec3F& d) {
+  const double x = 5.656854249492384 * X, y = 5.656854249492384 * Y;
+  const double q = x * x * 0.25 + y * y;
+  if (q > 2) return false;
+  const float theta = static_cast<float>(std::asin(y * 0.707106781186548));
+  const double phi = std::asin((std::sin(2.0 * theta) + 2.0 * theta) / kPi);
+  const double c = std::cos(theta) * 2.82842712474619;
+  const double lambda = c > 0 ? x * kPi / c + kPi : 0;
+  UvToVectorF(static_cast<float>(1 - lambda * 0.5 / kPi), static_cast<float>(phi / kPi + 0.5), d);
+  return true;
+}
+
+bool MirrorBallOutput(double X, double Y, Vec3F& d) {
+  const double x = 2 * X, y = 2 * Y;
+  const double z = 2 * (1 - x * x - y * y) - 1;
+  if (z < -1) return false;
+  const double k = std::sqrt(2 * (z + 1));
+  d = {static_cast<float>(-k * x), static_cast<float>(-k * y), static_cast<float>(z)};
+  return true;
+}
+
+bool PolarOutput(double X, double Y, Vec3F& d) {
+  const double r = std::sqrt(4 * X * X + 4 * Y * Y);
+  if (r > 1) return false;
+  const float theta = Atan2Plus180(static_cast<float>(X), static_cast<float>(Y));
+  Vec3F e;
+  UvToVectorF(-theta / (2 * kPiF), static_cast<float>(r), e);
+  d = {e.x, -e.z, e.y};
+  return true;
+}
+
+TEST_F(InputProjections, InputsInvertTheOutputsOfTheSameLayout) {
+  struct Pair {
+    int32_t input;
+    bool (*output)(double, double, Vec3F&);
+    double xMin, yMin, xMax, yMax;  // the output's plane frame
+    double tolerance;
+  };
+  const Pair pairs[] = {
+      {26, ZenithNadirOutput, -0.5, -0.25, 0.5, 0.25, 1e-5},
+      {7, MollweideOutput, -0.5, -0.25, 0.5, 0.25, 5e-4},
+      {2, MirrorBallOutput, -0.5, -0.5, 0.5, 0.5, 1e-4},
+      {3, PolarOutput, -0.5, -0.5, 0.5, 0.5, 2e-4},
+  };
+  for (const Pair& pair : pairs) {
+    int32_t checked = 0;
+    for (int32_t j = 1; j < 20; ++j) {
+      for (int32_t i = 1; i < 40; ++i) {
+        // The output's framed point at (u, v) of the image.
+        const double u = i / 40.0, v = j / 20.0;
+        const double X = pair.xMin + u * (pair.xMax - pair.xMin);
+        const double Y = pair.yMin + v * (pair.yMax - pair.yMin);
+        Vec3F d;
+        if (!pair.output(X, Y, d)) continue;
+        // Points near the poles of the Mollweide take the table's coarser
+        // steps; the rims of the discs are a single direction.
+        if (pair.input == 7 && std::fabs(d.y) > 0.99f) continue;
+        if ((pair.input == 2 || pair.input == 3) && 4 * (X * X + Y * Y) > 0.95) continue;
+        // The line between the two squares is the cube's edge itself, where
+        // the faces tie.
+        if (pair.input == 26 && X == 0) continue;
+        SCOPED_TRACE(::testing::Message() << "input " << pair.input << " at " << u << ", " << v);
+        const Mapped m = Map(pair.input, d);
+        EXPECT_EQ(m.outside, 0);
+        EXPECT_NEAR(m.u, u, pair.tolerance);
+        EXPECT_NEAR(m.v, v, pair.tolerance);
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 200) << pair.input;
+  }
+}
+
 TEST(IsSoccerInput, OnlyTwentyNine) {
   EXPECT_TRUE(IsSoccerInput(29));
   EXPECT_FALSE(IsSoccerInput(28));
