@@ -16,7 +16,9 @@ std::unique_ptr<KernelTable> Built(int32_t kind) {
 void ExpectPhase(const KernelTable& t, int32_t phase, const float floats[5], const int32_t ints2048[5]) {
   for (int32_t k = 0; k < 5; ++k) {
     EXPECT_NEAR(t.weightsF[k][phase], floats[k], 5e-4) << "phase " << phase << " tap " << k;
-    if (ints2048 != nullptr) EXPECT_EQ(t.weights2048[k][phase], ints2048[k]) << "phase " << phase << " tap " << k;
+    if (ints2048 != nullptr) {
+      EXPECT_EQ(t.weights2048[k][phase], ints2048[k]) << "phase " << phase << " tap " << k;
+    }
   }
 }
 
@@ -54,7 +56,9 @@ TEST(Kernels, GaussianCheckValues) {
   // No negative lobes, and tap 0 is zero up to phase 64.
   for (int32_t i = 0; i < kKernelPhases; ++i) {
     for (int32_t k = 0; k < 4; ++k) EXPECT_GE(t->weightsF[k][i], 0.0f);
-    if (i <= 64) EXPECT_EQ(t->weightsF[0][i], 0.0f) << i;
+    if (i <= 64) {
+      EXPECT_EQ(t->weightsF[0][i], 0.0f) << i;
+    }
   }
 }
 

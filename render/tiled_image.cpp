@@ -349,6 +349,7 @@ void ImageDestroy(TiledImage** imageRef) {
 }
 
 VRect ImageTileRect(const TiledImage* image, int32_t i) {
+  if (image == nullptr || image->tiles == nullptr || i < 0 || i >= image->tileCount) return VRect{0, 0, 0, 0};
   const ImageTile& tile = image->tiles[i];
   return VRect{tile.top, tile.left, tile.top + tile.rows, tile.left + kTileSide};
 }
