@@ -16,6 +16,7 @@ namespace {
 constexpr int64_t One = 32768;
 constexpr int64_t Half = 16384;
 constexpr int64_t kFixedLimit = int64_t{1} << 20;
+constexpr int64_t kResultLimit = int64_t{1} << 40;  // bound of the float modes' results
 constexpr float kQ = 0x1p-15f;
 constexpr float kTwoPi = 6.2831855f;
 
@@ -29,7 +30,7 @@ int64_t Truncate(double v, int64_t limit) {
 int64_t ToFixed(float x) { return Truncate(static_cast<double>(x) * 32768.0, kFixedLimit); }
 
 // A float result of a mode, 0..1 for in-range inputs, to 15 bits.
-int64_t FromUnit(float t) { return Truncate(static_cast<double>(t * 32768.0f), int64_t{1} << 40); }
+int64_t FromUnit(float t) { return Truncate(static_cast<double>(t * 32768.0f), kResultLimit); }
 
 int64_t ClampOne(int64_t x) { return std::clamp<int64_t>(x, 0, One); }
 
@@ -132,7 +133,7 @@ int64_t BlendChannel(int32_t mode, int64_t A, int64_t B, float a, float b) {
     case 38: return A ^ B;                                             // xor
     case 39: {                                                         // multibright
       const float f = static_cast<float>(A * B) * 0x1p-30f;
-      return Truncate(static_cast<double>((2.0f - f) * 32768.0f * f), int64_t{1} << 40);
+      return Truncate(static_cast<double>((2.0f - f) * 32768.0f * f), kResultLimit);
     }
     case 40: return PL(PL(B, A), PL(B, One - A));                      // hot
     case 41: return PL(PL(A, B), PL(A, One - B));                      // cold
@@ -145,7 +146,7 @@ int64_t BlendChannel(int32_t mode, int64_t A, int64_t B, float a, float b) {
       return FromUnit(DextrousRatio(static_cast<float>(B) * kQ, static_cast<float>(A) * kQ));
     case 62: {                                                         // screendim
       const double f = 1.0 - static_cast<double>((One - B) * (One - A)) * 0x1p-30;
-      return Truncate(f * f * 32768.0, int64_t{1} << 40);
+      return Truncate(f * f * 32768.0, kResultLimit);
     }
     case 64: return FromUnit(Glow(a, b));                              // glow
     case 65: return FromUnit(Glow(b, a));                              // reflect
