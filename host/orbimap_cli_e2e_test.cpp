@@ -179,6 +179,33 @@ TEST(OrbimapCommandLine, ErrorsAreClearAndWriteNothing) {
   }
 }
 
+TEST(OrbimapCommandLine, ThePluginsResultsBecomeExitCodes) {
+  const std::string folder = TestFolder();
+  const struct {
+    int32_t width;  // the stand-in plug-in fails by the image's width
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {1, 3, "refused"},
+      {2, 130, "cancelled"},
+      {3, 5, "out of memory (prepare"},
+      {4, 5, "result -30100 (finish"},
+      {5, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const std::string input = folder + "/w" + std::to_string(c.width) + ".png";
+    const std::string output = folder + "/w" + std::to_string(c.width) + "-out.png";
+    ASSERT_EQ(WriteImageFile(input, PatternImage(c.width, 2, 1, false, 8)).status,
+              ImageIoStatus::ok);
+    const Outcome o =
+        RunOrbimap(folder, {input, output, "--plugin", NativePath(ORBIMAP_TEST_PLUGIN_PATH)});
+    EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    EXPECT_EQ(std::filesystem::exists(output), c.exitCode == 0);
+  }
+}
+
 TEST(OrbimapCommandLine, HelpListsTheOptionsAndExitCodes) {
   const std::string folder = TestFolder();
   const Outcome o = RunOrbimap(folder, {"--help"});
