@@ -337,6 +337,35 @@ bool PolarOutput(double X, double Y, Vec3F& d) {
   return true;
 }
 
+// Twelve gores, each in the polyconic projection about its own meridian,
+// found by Newton's method on the polyconic latitude.
+bool GoresOutput(double X, double Y, Vec3F& d) {
+  const float g = 12.0f;
+  const float A = 2.0f * static_cast<float>(Y);
+  float B = 2.0f * static_cast<float>(X);
+  B = (B + 1.0f) * 0.5f * g;
+  const float gi = std::floor(B);
+  if (gi < 0 || gi >= g) return false;
+  const float a = A * 0.5f * 6.2846084f;
+  const float b = (B - gi - 0.5f) / g * 6.2846084f;
+  float phi = a == 0.0f ? 5e-5f : a;
+  for (int32_t step = 0; a != 0.0f && step < 10; ++step) {
+    const float t = std::tan(phi);
+    const float dphi = -((t * phi + 1) * a - phi - (phi * phi + a * a + b * b) * 0.5f * t) / ((phi - a) / t - 1);
+    phi += dphi;
+    if (std::fabs(dphi) < 5e-6f || std::fabs(dphi) > 10) break;
+  }
+  if (phi <= -kPiF / 2 || phi >= kPiF / 2) return false;
+  float lambda = std::sin(phi) == 0.0f ? 0.0f : std::asin(std::tan(phi) * b) / std::sin(phi);
+  if (std::isnan(lambda)) lambda = 0.0f;
+  const float v = phi / kPiF + 0.5f;
+  const float w = static_cast<float>(lambda / 6.283185307 + 0.5);
+  if (w < 0.5f - 1 / (2 * g) || w > 0.5f + 1 / (2 * g)) return false;
+  const float U = gi / g + 0.5f + w + 0.5f / g;
+  UvToVectorF(1 - (U - std::floor(U)), v, d);
+  return true;
+}
+
 TEST_F(InputProjections, InputsInvertTheOutputsOfTheSameLayout) {
   struct Pair {
     int32_t input;
@@ -349,6 +378,8 @@ TEST_F(InputProjections, InputsInvertTheOutputsOfTheSameLayout) {
       {7, MollweideOutput, -0.5, -0.25, 0.5, 0.25, 5e-4},
       {2, MirrorBallOutput, -0.5, -0.5, 0.5, 0.5, 1e-4},
       {3, PolarOutput, -0.5, -0.5, 0.5, 0.5, 2e-4},
+      // The gore output scales by 6.2846084 where the input takes 2 pi.
+      {12, GoresOutput, -0.5, -0.25, 0.5, 0.25, 3e-4},
   };
   for (const Pair& pair : pairs) {
     int32_t checked = 0;
