@@ -107,7 +107,9 @@ TEST(PluginResources, PropertyListParsesBack) {
       EXPECT_EQ(d.U16(), 16000u);
       EXPECT_EQ(CString(d.Take(data.size() - d.at)), "Quorvex Orbimap 2");
     }
-    if (key == "mode") EXPECT_EQ(d.U16(), 0x5000u);  // grayscale and RGB
+    if (key == "mode") {
+      EXPECT_EQ(d.U16(), 0x5000u);  // grayscale and RGB
+    }
     if (key == "enbl") {
       EXPECT_EQ(CString(data),
                 "( in (PSHOP_ImageMode, RGBMode, GrayScaleMode, RGB48Mode, Gray16Mode, Gray32Mode, RGB96Mode) ) "
