@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "projection/elementary_math_constants.h"
 
@@ -276,4 +277,70 @@ double PortablePow(double x, double y) {
   const double tail = e + y * llo;
   const double base = PortableExp(p);
   return sign * (base + base * tail);
+}
+
+// ---- sinh, exp2, log2, hypot ---------------------------------------------------
+
+double PortableSinh(double x) {
+  if (std::isnan(x)) return x;
+  const double ax = std::fabs(x);
+  if (ax < 0.5) {
+    // sinh r = r + r^3/3! + ...: the odd terms of exp's series, no cancellation.
+    const double z = x * x;
+    double p = kExpTaylor[15];  // 1/17!
+    for (int n = 15; n >= 3; n -= 2) p = kExpTaylor[n - 2] + z * p;
+    return x + (x * z) * p;
+  }
+  if (ax > 22.0) {
+    // e^-x is below an ulp of e^x; near the top of the range e^x itself
+    // would overflow, so it is formed as (e^(x/2) / 2) e^(x/2).
+    if (ax < 709.0) return std::copysign(0.5 * PortableExp(ax), x);
+    const double h = PortableExp(0.5 * ax);
+    return std::copysign((0.5 * h) * h, x);
+  }
+  const double e = PortableExp(ax);
+  return std::copysign(0.5 * (e - 1.0 / e), x);
+}
+
+double PortableExp2(double x) {
+  if (std::isnan(x)) return x;
+  if (x >= 1024.0) return kInf;
+  if (x < -1075.0) return 0.0;
+  // x = k + f with whole k (f exact), 2^f = e^(f ln 2).
+  const double k = std::floor(x + 0.5);
+  const double f = x - k;
+  const double r = f * kLn2Hi + f * kLn2Lo;
+  const double e = 1.0 + (r + (r * r) * Polynomial(kExpTaylor, r));
+  return ScaleByPowerOfTwo(e, static_cast<int32_t>(k));
+}
+
+double PortableLog2(double x) {
+  if (std::isnan(x)) return x;
+  if (x < 0.0) return kNaN;
+  if (x == 0.0) return -kInf;
+  if (x == kInf) return x;
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const uint64_t exponentField = (bits >> 52) & 0x7FF;
+  if ((bits & 0x000FFFFFFFFFFFFFull) == 0 && exponentField != 0)
+    return static_cast<double>(static_cast<int32_t>(exponentField) - 1023);
+  double hi, lo;
+  LogParts(x, hi, lo);
+  return hi * kInvLn2 + lo * kInvLn2;
+}
+
+double PortableHypot(double x, double y) {
+  if (std::isinf(x) || std::isinf(y)) return kInf;
+  if (std::isnan(x) || std::isnan(y)) return x + y;
+  double a = std::fabs(x), b = std::fabs(y);
+  if (a < b) std::swap(a, b);
+  if (a == 0.0) return 0.0;
+  // Scale by a power of two near 1/a so that the squares neither overflow
+  // nor underflow; the scaling is exact.
+  uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int32_t e = static_cast<int32_t>((bits >> 52) & 0x7FF) - 1023;
+  const int32_t shift = e < -1000 ? 600 : -e;
+  const double sa = ScaleByPowerOfTwo(a, shift), sb = ScaleByPowerOfTwo(b, shift);
+  return ScaleByPowerOfTwo(std::sqrt(sa * sa + sb * sb), -shift);
 }

@@ -28,6 +28,12 @@ double PortableLog(double x);
 // x^y with the C library's special cases (negative x with whole y, zeros,
 // infinities).
 double PortablePow(double x, double y);
+double PortableSinh(double x);
+double PortableExp2(double x);
+// Exact for powers of two.
+double PortableLog2(double x);
+// sqrt(x^2 + y^2) without overflow or underflow on the way.
+double PortableHypot(double x, double y);
 
 inline float PortableSinF(float x) { return static_cast<float>(PortableSin(x)); }
 inline float PortableCosF(float x) { return static_cast<float>(PortableCos(x)); }
@@ -39,3 +45,7 @@ inline float PortableAcosF(float x) { return static_cast<float>(PortableAcos(x))
 inline float PortableExpF(float x) { return static_cast<float>(PortableExp(x)); }
 inline float PortableLogF(float x) { return static_cast<float>(PortableLog(x)); }
 inline float PortablePowF(float x, float y) { return static_cast<float>(PortablePow(x, y)); }
+inline float PortableSinhF(float x) { return static_cast<float>(PortableSinh(x)); }
+inline float PortableExp2F(float x) { return static_cast<float>(PortableExp2(x)); }
+inline float PortableLog2F(float x) { return static_cast<float>(PortableLog2(x)); }
+inline float PortableHypotF(float x, float y) { return static_cast<float>(PortableHypot(x, y)); }

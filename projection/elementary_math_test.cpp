@@ -62,6 +62,10 @@ TEST(ElementaryMath, CloseToTheCLibrary) {
       {"exp near 0", PortableExp, [](double x) { return std::exp(x); }, -2, 2, 2},
       {"log", PortableLog, [](double x) { return std::log(x); }, 1e-300, 1e10, 2},
       {"log near 1", PortableLog, [](double x) { return std::log(x); }, 0.5, 2, 2},
+      {"sinh", PortableSinh, [](double x) { return std::sinh(x); }, -30, 30, 3},
+      {"sinh near 0", PortableSinh, [](double x) { return std::sinh(x); }, -0.6, 0.6, 2},
+      {"exp2", PortableExp2, [](double x) { return std::exp2(x); }, -1000, 1000, 2},
+      {"log2", PortableLog2, [](double x) { return std::log2(x); }, 1e-300, 1e300, 2},
   };
   std::mt19937_64 gen(1);
   for (const Unary& f : functions) {
@@ -77,6 +81,7 @@ TEST(ElementaryMath, CloseToTheCLibrary) {
     ASSERT_LE(Ulps(PortableAtan2(y, x), std::atan2(y, x)), 4) << y << " " << x;
     const double b = base(gen), e = exponent(gen);
     ASSERT_LE(Ulps(PortablePow(b, e), std::pow(b, e)), 6) << b << " " << e;
+    ASSERT_LE(Ulps(PortableHypot(y, x), std::hypot(y, x)), 1) << y << " " << x;
   }
   // Subnormal logarithms and results.
   EXPECT_LE(Ulps(PortableLog(4.9e-324), std::log(4.9e-324)), 2);
@@ -141,6 +146,26 @@ TEST(ElementaryMath, SpecialValues) {
       EXPECT_NEAR(got / want, 1.0, 1e-14) << c.x << "^" << c.y;
     }
   }
+  for (int k = -1074; k <= 1023; k += 7) {
+    const double p = std::ldexp(1.0, k);
+    EXPECT_EQ(PortableLog2(p), k);
+    EXPECT_EQ(PortableExp2(k), p);
+  }
+  EXPECT_EQ(PortableExp2(1024.0), kInf);
+  EXPECT_EQ(PortableExp2(-1080.0), 0.0);
+  EXPECT_EQ(PortableLog2(0.0), -kInf);
+  EXPECT_TRUE(std::isnan(PortableLog2(-1.0)));
+  EXPECT_EQ(PortableSinh(0.0), 0.0);
+  EXPECT_TRUE(std::signbit(PortableSinh(-0.0)));
+  EXPECT_EQ(PortableSinh(1000.0), kInf);
+  EXPECT_EQ(PortableSinh(-1000.0), -kInf);
+  EXPECT_EQ(PortableHypot(3.0, -4.0), 5.0);
+  EXPECT_EQ(PortableHypot(0.0, -0.0), 0.0);
+  EXPECT_EQ(PortableHypot(nan, kInf), kInf);
+  EXPECT_TRUE(std::isnan(PortableHypot(nan, 1.0)));
+  EXPECT_NEAR(PortableHypot(1e308, 1e308) / 1.4142135623730951e308, 1.0, 1e-15);
+  EXPECT_NEAR(PortableHypot(3e-320, 4e-320) / 5e-320, 1.0, 1e-3);
+  EXPECT_NEAR(PortableHypot(3e-200, 4e-200) / 5e-200, 1.0, 1e-15);
   EXPECT_TRUE(std::isnan(PortablePow(-2.0, 0.5)));
   EXPECT_EQ(PortablePow(2.0, 10.0), 1024.0);
   EXPECT_EQ(PortablePow(3.0, 2.0), 9.0);
@@ -157,12 +182,14 @@ TEST(ElementaryMath, SameBitsOnEveryTarget) {
                              PortableTan(x),          PortableAtan(x),
                              PortableAtan2(x, 0.75),  PortableAsin(x / 12.5),
                              PortableAcos(x / 12.5),  PortableExp(x * 10.0),
-                             PortableLog(x + 12.5),   PortablePow(x + 12.5, x / 3.0)};
+                             PortableLog(x + 12.5),   PortablePow(x + 12.5, x / 3.0),
+                             PortableSinh(x * 3.0),   PortableExp2(x * 50.0),
+                             PortableLog2(x + 12.5),  PortableHypot(x, 0.3)};
     for (double v : values) Mix(h, &v, sizeof v);
     const float xf = static_cast<float>(x);
     const float floats[] = {PortableSinF(xf), PortableAtan2F(xf, 0.75f), PortableAcosF(xf / 12.5f),
                             PortablePowF(xf + 12.5f, 0.3f)};
     for (float v : floats) Mix(h, &v, sizeof v);
   }
-  EXPECT_EQ(h, 0x447fc9280378cb6eull) << std::hex << h;
+  EXPECT_EQ(h, 0x072b02b7bf8e0be3ull) << std::hex << h;
 }
