@@ -203,7 +203,7 @@ void SetupView(EngineState* engine, ProjectionView* view, FaceLookup* jobLookup)
 
   // Steps 11-12.
   view->falseColourFaces = view->hasNet && p->faces != 0 ? 1 : 0;
-  if (!view->hasNet) {
+  if (!view->hasNet || net == nullptr) {
     SetupProjectionFrame(net, view->frame, view->outAspect, view, p->anamorphosis, view->fov);
   } else if (p->anamorphosis != 0) {
     view->hemisphereMode = kHemisphereNet;
