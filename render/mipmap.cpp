@@ -124,6 +124,7 @@ void ReduceIntegerStrip(TiledImage* image, int32_t level, const VRect& rect, boo
   int32_t columns[kMaxSourceColumns];
   for (int32_t i = 0; i < columnCount; ++i) columns[i] = SourceColumn(image, level, firstColumn + i, wraps);
 
+  // Sums stay below 65535 x 162 x 162 < 2^31 for any stored 16-bit value.
   int32_t columnSum[kMaxSourceColumns][C];
   int32_t topRow[kMaxSourceColumns][C];     // tap row 0, for the corners
   int32_t bottomRow[kMaxSourceColumns][C];  // tap row 5
