@@ -213,10 +213,36 @@ void Interpolate5TapRGBA8(const TiledImage* image, int32_t l, float x, float y, 
                           float* a) {
   const TapSpan sx = SpanOf(x);
   const TapSpan sy = SpanOf(y);
-  Window<int32_t, 4> window;
-  GatherWindow<int32_t, 4>(image, l, sx.centre, sy.centre, true, &window, LoadRGBA8);
   float out[4];
-  Sum8<4>(image->kernel, sx, sy, window, out);
+  if (image->tiles != nullptr && FastWindow(image, l, sx.centre, sy.centre)) {
+    // The common case, read straight from one tile: row sums per channel,
+    // then the row weights. Both passes stay within 32 bits (255 x 2048 x
+    // 2048 is below 2^31 also with the Lanczos lobes).
+    int32_t wx[kKernelTaps];
+    int32_t wy[kKernelTaps];
+    WeightsOf(image->kernel.weights2048, sx.phase, wx);
+    WeightsOf(image->kernel.weights2048, sy.phase, wy);
+    const uint8_t* origin = PixelAddress(image, sx.centre - 2, sy.centre - 2, l);
+    int32_t total[4] = {0, 0, 0, 0};
+    for (int32_t j = 0; j < kKernelTaps; ++j) {
+      const uint8_t* row = origin + static_cast<int64_t>(j) * kTileSide * 4;
+      int32_t sum[4] = {0, 0, 0, 0};
+      for (int32_t i = 0; i < kKernelTaps; ++i) {
+        uint32_t word;
+        std::memcpy(&word, row + 4 * i, sizeof(word));
+        sum[0] += wx[i] * static_cast<int32_t>(word >> 24);
+        sum[1] += wx[i] * static_cast<int32_t>((word >> 16) & 255u);
+        sum[2] += wx[i] * static_cast<int32_t>((word >> 8) & 255u);
+        sum[3] += wx[i] * static_cast<int32_t>(word & 255u);
+      }
+      for (int32_t k = 0; k < 4; ++k) total[k] += wy[j] * sum[k];
+    }
+    for (int32_t k = 0; k < 4; ++k) out[k] = static_cast<float>(total[k]) * (1.0f / 4194304.0f);
+  } else {
+    Window<int32_t, 4> window;
+    GatherWindow<int32_t, 4>(image, l, sx.centre, sy.centre, true, &window, LoadRGBA8);
+    Sum8<4>(image->kernel, sx, sy, window, out);
+  }
   *r = out[0];
   *g = out[1];
   *b = out[2];

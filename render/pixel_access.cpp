@@ -299,18 +299,14 @@ void ImageGetPixelF(int32_t x, int32_t y, const TiledImage* image, int32_t l, fl
       out[3] = 1.0f;
       return;
     }
-    case kPixelGrey16:
-    case kPixelChannel16: {
+    default: {
+      // Grey 16-bit and every other type read one 16-bit value; the types
+      // without bytes read 0.
       const float g = static_cast<float>(ImageGetGrey16(x, y, image, l)) * scale;
       out[0] = out[1] = out[2] = g;
       out[3] = 1.0f;
       return;
     }
-    default:
-      // RGB16S and the types without bytes have no normalised colour.
-      out[0] = out[1] = out[2] = 0.0f;
-      out[3] = 1.0f;
-      return;
   }
 }
 
