@@ -12,8 +12,10 @@ bool IsPathSeparator(char c) {
 }
 
 size_t BoundedLength(const char* text, size_t capacity) {
-  const void* end = std::memchr(text, 0, capacity);
-  return end ? (size_t)((const char*)end - text) : capacity;
+  // A byte loop: it never looks past the terminator.
+  size_t n = 0;
+  while (n < capacity && text[n]) ++n;
+  return n;
 }
 
 int32_t StrLength(const char* text) {
