@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "frame/parameter_record.h"
 #include "frame/settings_file.h"
@@ -435,7 +436,12 @@ int16_t DisplayPixels(const PixelMap* map, const VRect* srcRect, int32_t dstRow,
   d.dstCol = dstCol;
   d.planes = map->imageMode == kImageModeRGB ? 3 : 1;
   const int32_t w = r.right - r.left, h = r.bottom - r.top;
-  d.pixels.resize(size_t(d.planes) * size_t(w) * size_t(h));
+  try {
+    d.pixels.resize(size_t(d.planes) * size_t(w) * size_t(h));
+  } catch (const std::bad_alloc&) {
+    d.pixels.clear();
+    return kResultOutOfMemory;
+  }
   const uint8_t* base = static_cast<const uint8_t*>(map->baseAddr);
   size_t k = 0;
   for (int32_t p = 0; p < d.planes; ++p) {

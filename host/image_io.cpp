@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include <jpeglib.h>
@@ -45,6 +46,21 @@ void InitImage(HostImage& image, int32_t width, int32_t height, int32_t colourPl
   image.hasAlpha = hasAlpha;
   image.depth = depth;
   image.pixels.assign(ImageByteCount(image), 0);
+}
+
+bool TryInitImage(HostImage& image, int32_t width, int32_t height, int32_t colourPlanes,
+                  bool hasAlpha, int32_t depth) {
+  image = HostImage();
+  const uint64_t bytes = uint64_t(width > 0 ? width : 0) * uint64_t(height > 0 ? height : 0) *
+                         uint64_t(colourPlanes + (hasAlpha ? 1 : 0)) * uint64_t(SampleBytes(depth));
+  if (bytes > kLargestImageBytes) return false;
+  try {
+    InitImage(image, width, height, colourPlanes, hasAlpha, depth);
+  } catch (const std::bad_alloc&) {
+    image = HostImage();
+    return false;
+  }
+  return true;
 }
 
 uint16_t FileToHost16(uint16_t fileValue) {
@@ -122,9 +138,13 @@ JpegOutcome DecodeJpeg(FILE* file, HostImage& image, char* message) {
   }
   cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&cinfo);
-  InitImage(image, static_cast<int32_t>(cinfo.output_width),
-            static_cast<int32_t>(cinfo.output_height), cinfo.output_components == 1 ? 1 : 3, false,
-            8);
+  if (!TryInitImage(image, static_cast<int32_t>(cinfo.output_width),
+                    static_cast<int32_t>(cinfo.output_height), cinfo.output_components == 1 ? 1 : 3,
+                    false, 8)) {
+    std::snprintf(message, JMSG_LENGTH_MAX, "the image is too large to hold in memory");
+    jpeg_destroy_decompress(&cinfo);
+    return JpegOutcome::unsupported;
+  }
   const size_t rowBytes = ImageRowBytes(image);
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW row = image.pixels.data() + rowBytes * cinfo.output_scanline;
@@ -177,6 +197,7 @@ bool EncodeJpeg(FILE* file, const HostImage& image, char* message) {
 struct PngErrorState {
   jmp_buf jump;
   char message[200];
+  bool tooLarge;
 };
 
 [[noreturn]] void PngError(png_structp png, png_const_charp text) {
@@ -210,9 +231,12 @@ bool DecodePng(FILE* file, HostImage& image, PngErrorState* state) {
   png_read_update_info(png, info);
   const int channels = png_get_channels(png, info);
   const int depth = png_get_bit_depth(png, info) == 16 ? 16 : 8;
-  InitImage(image, static_cast<int32_t>(png_get_image_width(png, info)),
-            static_cast<int32_t>(png_get_image_height(png, info)), channels >= 3 ? 3 : 1,
-            channels == 2 || channels == 4, depth);
+  if (!TryInitImage(image, static_cast<int32_t>(png_get_image_width(png, info)),
+                    static_cast<int32_t>(png_get_image_height(png, info)), channels >= 3 ? 3 : 1,
+                    channels == 2 || channels == 4, depth)) {
+    state->tooLarge = true;
+    png_error(png, "the image is too large to hold in memory");
+  }
   if (png_get_rowbytes(png, info) != ImageRowBytes(image)) png_error(png, "unexpected row size");
   const size_t rowBytes = ImageRowBytes(image);
   for (int pass = 0; pass < passes; ++pass) {
@@ -437,9 +461,17 @@ ImageIoResult ReadTiff(const std::string& path, HostImage& image) {
   const bool hasAlpha = samplesPerPixel == colourPlanes + 1;
   const bool associated =
       hasAlpha && extraCount >= 1 && extraTypes && extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
-  InitImage(image, static_cast<int32_t>(width), static_cast<int32_t>(height), colourPlanes,
-            hasAlpha, bitsPerSample);
-  const bool ok = ReadTiffPixels(tif, image, planarConfig == PLANARCONFIG_SEPARATE);
+  if (!TryInitImage(image, static_cast<int32_t>(width), static_cast<int32_t>(height), colourPlanes,
+                    hasAlpha, bitsPerSample)) {
+    TIFFClose(tif);
+    return Fail(ImageIoStatus::unsupported, path, "the image is too large to hold in memory");
+  }
+  bool ok = false;
+  try {
+    ok = ReadTiffPixels(tif, image, planarConfig == PLANARCONFIG_SEPARATE);
+  } catch (const std::bad_alloc&) {
+    g_tiffMessage = "a strip or tile is too large to hold in memory";
+  }
   TIFFClose(tif);
   if (!ok) {
     image = HostImage();
@@ -548,8 +580,11 @@ ImageIoResult ReadImageFile(const std::string& path, HostImage& image) {
   } else if (format == FileFormat::png) {
     PngErrorState state;
     state.message[0] = 0;
+    state.tooLarge = false;
     if (!DecodePng(file, image, &state)) {
-      result = Fail(ImageIoStatus::corrupt, path, std::string("damaged PNG: ") + state.message);
+      result = state.tooLarge ? Fail(ImageIoStatus::unsupported, path, state.message)
+                              : Fail(ImageIoStatus::corrupt, path,
+                                     std::string("damaged PNG: ") + state.message);
     }
   } else if (format == FileFormat::tiff) {
     std::fclose(file);
@@ -643,7 +678,9 @@ ImageIoResult ReadMaskFile(const std::string& path, int32_t width, int32_t heigh
                     std::to_string(source.height) + ", the image " + std::to_string(width) + " x " +
                     std::to_string(height));
   }
-  InitImage(mask, width, height, 1, false, 8);
+  if (!TryInitImage(mask, width, height, 1, false, 8)) {
+    return Fail(ImageIoStatus::unsupported, path, "the mask is too large to hold in memory");
+  }
   const size_t count = mask.pixels.size();
   for (size_t i = 0; i < count; ++i) {
     if (source.depth == 8) {

@@ -42,9 +42,17 @@ int32_t SampleBytes(int32_t depth);
 size_t ImageRowBytes(const HostImage& image);
 size_t ImageByteCount(const HostImage& image);
 
+// The largest image the host holds (8 GiB of samples).
+constexpr size_t kLargestImageBytes = size_t(8) << 30;
+
 // Sets the layout and allocates zeroed pixels.
 void InitImage(HostImage& image, int32_t width, int32_t height, int32_t colourPlanes, bool hasAlpha,
                int32_t depth);
+
+// InitImage for sizes read from files: false, with the image left empty,
+// when it would exceed kLargestImageBytes or memory runs out.
+bool TryInitImage(HostImage& image, int32_t width, int32_t height, int32_t colourPlanes,
+                  bool hasAlpha, int32_t depth);
 
 // The 16-bit conversions between files (0..65535) and the host (0..32768),
 // rounded to nearest; FileToHost16(HostToFile16(h)) == h for every host value.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #include "host/test_folder.h"
 #include "host/test_images.h"
@@ -168,6 +169,35 @@ TEST(HostImageIo, DamagedAndMissingFilesAreClearErrors) {
     EXPECT_NE(result.message.find(c.name), std::string::npos) << result.message;
     EXPECT_TRUE(back.pixels.empty());
   }
+}
+
+void PutBigEndian32(std::vector<uint8_t>& bytes, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+TEST(HostImageIo, AnImageTooLargeToHoldIsRefusedBeforeAnyPixelIsRead) {
+  // A valid PNG header for 1,000,000 x 1,000,000 RGB pixels (3 TB).
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> chunk = {'I', 'H', 'D', 'R'};
+  PutBigEndian32(chunk, 1000000);
+  PutBigEndian32(chunk, 1000000);
+  chunk.insert(chunk.end(), {8, 2, 0, 0, 0});
+  PutBigEndian32(png, 13);
+  png.insert(png.end(), chunk.begin(), chunk.end());
+  PutBigEndian32(png,
+                 static_cast<uint32_t>(crc32(0, chunk.data(), static_cast<uInt>(chunk.size()))));
+  // The header of the first data chunk, where the reader learns the size.
+  const uint8_t idat[4] = {'I', 'D', 'A', 'T'};
+  PutBigEndian32(png, 0);
+  png.insert(png.end(), idat, idat + 4);
+  PutBigEndian32(png, static_cast<uint32_t>(crc32(0, idat, 4)));
+  const std::string path = TestFolder() + "/huge.png";
+  WriteBytes(path, png);
+  HostImage image;
+  const ImageIoResult result = ReadImageFile(path, image);
+  EXPECT_EQ(result.status, ImageIoStatus::unsupported);
+  EXPECT_NE(result.message.find("too large"), std::string::npos) << result.message;
+  EXPECT_TRUE(image.pixels.empty());
 }
 
 // A TIFF written directly with libtiff, for layouts this host never writes.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ constexpr int kExitRefused = 3;
 constexpr int kExitPlugin = 4;
 constexpr int kExitFilterFailed = 5;
 constexpr int kExitWriteFailed = 6;
+constexpr int kExitNoMemory = 7;
 constexpr int kExitCancelled = 130;
 
 const char kUsage[] =
@@ -40,8 +42,8 @@ const char kUsage[] =
     "  --size WxH         resize the image to W x H pixels before the run (a\n"
     "                     triangle filter: bilinear when enlarging, averaging\n"
     "                     every covered pixel when reducing)\n"
-    "  --mask FILE        a selection: a greyscale image of INPUT's size (after\n"
-    "                     --size), white selected, black not\n"
+    "  --mask FILE        a selection: a greyscale image of INPUT's size, white\n"
+    "                     selected, black not (resized with INPUT by --size)\n"
     "  --print-descriptor print the settings the filter recorded after the run\n"
     "  --plugin PATH      the plug-in to load (default: the one beside orbimap)\n"
     "  --help             this text\n"
@@ -50,7 +52,8 @@ const char kUsage[] =
     "\n"
     "exit codes: 0 done, 1 bad command line or settings, 2 unreadable input or\n"
     "mask, 3 image refused (by this host or the filter), 4 plug-in not loadable,\n"
-    "5 the filter failed, 6 the result could not be written, 130 cancelled.\n";
+    "5 the filter failed, 6 the result could not be written, 7 not enough memory,\n"
+    "130 cancelled.\n";
 
 struct CommandLine {
   std::string input;
@@ -146,7 +149,7 @@ int ExitCodeForRead(const ImageIoResult& result) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CommandLine line;
   std::string error;
   if (!ParseCommandLine(argc, argv, line, error)) return Fail(kExitUsage, error);
@@ -159,15 +162,19 @@ int main(int argc, char** argv) {
   session.settings = line.settings;
   ImageIoResult read = ReadImageFile(line.input, session.image);
   if (read.status != ImageIoStatus::ok) return Fail(ExitCodeForRead(read), read.message);
-  if (line.width > 0 &&
-      (line.width != session.image.width || line.height != session.image.height)) {
-    session.image = ResizeImage(session.image, line.width, line.height);
-  }
   const ImageIoResult writable = CheckOutputFormat(line.output, session.image);
   if (writable.status != ImageIoStatus::ok) return Fail(kExitUsage, writable.message);
   if (!line.mask.empty()) {
     read = ReadMaskFile(line.mask, session.image.width, session.image.height, session.mask);
     if (read.status != ImageIoStatus::ok) return Fail(ExitCodeForRead(read), read.message);
+  }
+  // The selection belongs to the document and is resized with it.
+  if (line.width > 0 &&
+      (line.width != session.image.width || line.height != session.image.height)) {
+    session.image = ResizeImage(session.image, line.width, line.height);
+    if (!session.mask.pixels.empty()) {
+      session.mask = ResizeImage(session.mask, line.width, line.height);
+    }
   }
 
   const std::string pluginPath =
@@ -193,4 +200,12 @@ int main(int argc, char** argv) {
   if (line.settings.printDescriptor) std::fputs(session.descriptorText.c_str(), stdout);
   std::printf("%s\n", line.output.c_str());
   return kExitOk;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Fail(kExitNoMemory, "not enough memory for this image");
+  }
 }
