@@ -43,12 +43,18 @@ void PassThroughRender() {
     SetMaskRect(noMask);
     AdvanceHostState();
     if (HostResult() != 0) return;
-    // Step 2: copy the rows; both buffers hold all planes of a pixel together.
+    // Step 2: copy the rows; both buffers hold all planes of a pixel
+    // together. Only what the host delivered on both sides is copied, in
+    // case it cut a rect.
     const uint8_t* in = static_cast<const uint8_t*>(HostInData());
     uint8_t* out = static_cast<uint8_t*>(HostOutData());
     if (in == nullptr || out == nullptr) return;
-    const size_t rowBytes = static_cast<size_t>(r.right - r.left) * planes * BytesPerSample();
-    for (int32_t y = 0; y < r.bottom - r.top; ++y)
+    const VRect delivered = GetInRect();
+    const VRect wanted = GetOutRect();
+    const int32_t width = std::min(delivered.right - delivered.left, wanted.right - wanted.left);
+    const int32_t height = std::min(delivered.bottom - delivered.top, wanted.bottom - wanted.top);
+    const size_t rowBytes = static_cast<size_t>(std::max(width, 0)) * planes * BytesPerSample();
+    for (int32_t y = 0; y < height; ++y)
       std::memcpy(out + static_cast<int64_t>(y) * HostOutRowBytes(), in + static_cast<int64_t>(y) * HostInRowBytes(),
                   rowBytes);
     // Step 3: the user may stop the run between tiles.
