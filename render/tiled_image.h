@@ -107,7 +107,14 @@ struct TiledImage {
 };
 
 // Construction and release (host's thread only).
+// An empty image with the Lanczos kernel: no tiles, edge mode clamp, every
+// other field cleared. allocator is the host's buffer procs, recorded for the
+// image's blocks (the JPEG writer refuses an image without it).
 void ImageInit(TiledImage* image, EngineState* owner, BufferProcs* allocator = nullptr);
+// Levels and tiles for a width x height picture; an image that still holds
+// tiles gives them back first. False, with no block left allocated, for a
+// null image, a size below 1, a picture whose tile table would not fit 32
+// bits, or a failed allocation.
 bool ImageCreate(TiledImage* image, int32_t width, int32_t height, int32_t pixelType, int32_t wrapMode,
                  bool padded);
 bool ImageCreateUnpadded(TiledImage* image, int32_t width, int32_t height, int32_t pixelType,
@@ -116,7 +123,9 @@ bool ImageCreateForChannels(TiledImage* image, int32_t width, int32_t height, in
                             int32_t wrapMode);
 TiledImage* ImageNew(EngineState* owner, int32_t width, int32_t height, int32_t pixelType,
                      int32_t wrapMode, bool padded, BufferProcs* allocator = nullptr);
+// Frees every tile and the table; contentState 0. Nothing for null or empty.
 void ImageRelease(TiledImage* image);
+// ImageRelease, and for a record made by ImageNew also frees it and nulls *imageRef.
 void ImageDestroy(TiledImage** imageRef);
 void ReleaseImageTiles(TiledImage* image);
 bool AllocTileTable(TiledImage* image, int32_t count);
@@ -128,9 +137,16 @@ int32_t PixelTypeBytes(int32_t type);
 int32_t PixelTypeChannels(int32_t type);
 int32_t PixelTypeChannelBytes(int32_t type);
 float PixelTypeMaxValue(int32_t type);
+// Level n of a picture: each level half the one below, rounded up, an odd
+// size of 3 or more made even; the first 1 x 1 level is the last, and later
+// levels are 0 x 0. The sides shrink independently.
 void MipLevelSize(int32_t width, int32_t height, int32_t n, int32_t* outWidth, int32_t* outHeight);
+// L: the last level with an area, at most 19.
 int32_t MipTopLevel(int32_t width, int32_t height);
+// Pixels of levels 0..L.
 int64_t PyramidPixelCount(VRect rect, bool padded);
+// 512 x 512 tiles of every level with an area (also past level 19); -1 when
+// the count does not fit 32 bits.
 int32_t PyramidTileCount(int32_t width, int32_t height, bool padded);
 VRect ImageTileRect(const TiledImage* image, int32_t i);
 VRect ImageLevelRect(const TiledImage* image, int32_t n);
