@@ -87,7 +87,8 @@ void StoreRenderArea(VRect r);
 VRect GetRenderArea();
 void SwapRenderArea(VRect* saved, VRect newArea);
 void RestoreRenderArea(VRect r);
-// The area a job covers: the spec's rect for the mip jobs, else the RenderArea.
+// The area a job covers: its JobSpec's rect for the mip jobs, else the
+// RenderArea.
 void RenderAreaForJob(VRect* out, int32_t kind, const JobSpec* spec);
 void SetRenderArea(EngineState* engine, VRect rect, int32_t zoom);
 void ResetRenderArea(EngineState* engine);
