@@ -141,7 +141,7 @@ TEST(PathUtils, NumberedPaths) {
   EXPECT_EQ(ChangeExtension(&src, &out, ".mtl", 0), 0);
   EXPECT_STREQ(out.path, "Pic.mtl");
   // Too long a result leaves an empty path.
-  std::string longPath = "C:\\" + std::string(250, 'd') + "\\Pic.psd";
+  std::string longPath = "C:\\" + std::string(240, 'd') + "\\Pic.psd";
   std::strcpy(src.path, longPath.c_str());
   MakeNumberedPath(&src, &out, 3, 6, "", 0, "a long suffix", true);
   EXPECT_STREQ(out.path, "");
