@@ -243,7 +243,22 @@ int16_t FillRequest(const HostImage& image, const PlaneRequest& q, std::vector<u
   for (int64_t y = 0; y < rows; ++y) {
     const int64_t rowY = SampledCoordinate(static_cast<int32_t>(q.rect.top + y), q.rate);
     const bool outsideY = rowY < 0 || rowY >= image.height;
+    // Whole pixels at full rate: the part of the row inside the image is
+    // one block of the image's row.
+    int64_t insideFrom = cols, insideTo = cols;
+    if (!outsideY && q.rate == 65536 && perPixel == planes) {
+      insideFrom = std::clamp<int64_t>(-int64_t(q.rect.left), 0, cols);
+      insideTo = std::clamp<int64_t>(int64_t(image.width) - q.rect.left, insideFrom, cols);
+      if (insideTo > insideFrom) {
+        std::memcpy(buffer.data() + y * row + insideFrom * perPixel * bytes,
+                    image.pixels.data() + static_cast<size_t>(rowY) * imageRow +
+                        static_cast<size_t>((q.rect.left + insideFrom) * planes * bytes),
+                    static_cast<size_t>((insideTo - insideFrom) * planes * bytes));
+      }
+    }
     for (int64_t x = 0; x < cols; ++x) {
+      if (x == insideFrom) x = insideTo;
+      if (x >= cols) break;
       int64_t ix = SampledCoordinate(static_cast<int32_t>(q.rect.left + x), q.rate);
       int64_t iy = rowY;
       uint8_t* target = buffer.data() + y * row + (x * perPixel + q.pre) * bytes;
@@ -282,8 +297,18 @@ void CommitOut(HostSession& s) {
   const size_t imageRow = ImageRowBytes(image);
   const size_t row = size_t(r.right - r.left) * size_t(perPixel) * size_t(bytes);
   const bool masked = s.record.autoMask && s.record.haveMask && !s.mask.pixels.empty();
+  const int32_t left = std::max(r.left, 0), right = std::min(r.right, image.width);
   for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, image.height); ++y) {
-    for (int32_t x = std::max(r.left, 0); x < std::min(r.right, image.width); ++x) {
+    if (!masked && perPixel == planes && left < right) {
+      // Whole pixels: the row goes back as one block.
+      std::memcpy(
+          image.pixels.data() + size_t(y) * imageRow + size_t(left) * size_t(planes * bytes),
+          s.outBuffer.data() + size_t(y - r.top) * row +
+              size_t(left - r.left) * size_t(planes * bytes),
+          size_t(right - left) * size_t(planes * bytes));
+      continue;
+    }
+    for (int32_t x = left; x < right; ++x) {
       const uint8_t* source =
           s.outBuffer.data() + size_t(y - r.top) * row +
           (size_t(x - r.left) * size_t(perPixel) + size_t(s.pendingOutPre)) * size_t(bytes);
