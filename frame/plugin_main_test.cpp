@@ -89,6 +89,18 @@ TEST_F(PluginMainTest, PassThroughIsExactAtEveryDepthAndWithSixteenBitRects) {
   }
 }
 
+TEST_F(PluginMainTest, DocumentWiderThanSixteenBitRectsRunsOnThirtyTwoBitRects) {
+  FakeHost run;
+  run.SetImage(kImageModeGrayScale, 8, 40000, 3, 1);
+  for (int16_t s : kFullRun) {
+    run.result = 0;
+    run.Call(s);
+    ASSERT_EQ(run.result, 0) << "selector " << s;
+  }
+  EXPECT_EQ(run.image, run.source);
+  EXPECT_EQ(run.advanceCalls, 79);  // 79 tiles across
+}
+
 TEST_F(PluginMainTest, HostOrdersOfSelectorsAllReproduceTheImage) {
   const std::vector<int16_t> orders[] = {
       // A second run reuses the handles of the first (no parameters).
