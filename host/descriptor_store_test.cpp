@@ -286,6 +286,18 @@ TEST_F(DescriptorStoreTest, UnknownCodesAndAbsurdValuesTakeDefaults) {
   EXPECT_EQ(settings_->brickLayers, 20);
 }
 
+TEST_F(DescriptorStoreTest, HqprIsReadAsBooleanOrInteger) {
+  for (DescriptorTypeID type : {kDescTypeBoolean, kDescTypeInteger}) {
+    DescriptorContent content = {};
+    DescriptorEntry hqpr = {MakeFourCharCode('h', 'q', 'p', 'r'), type, 0, 1, 0.0};
+    DescriptorContentPut(&content, hqpr);
+    ASSERT_TRUE(DescriptorStoreSetContent(&params_, &content));
+    settings_->hqpr = 0;
+    ReadScriptParams(engine_.get());
+    EXPECT_EQ(settings_->hqpr, 1) << (type == kDescTypeBoolean ? "boolean" : "integer");
+  }
+}
+
 TEST_F(DescriptorStoreTest, ForeignHandlesAreNotRead) {
   HostHandle foreign = Create(&handles_, 16);  // not a descriptor of the store
   params_.descriptor = foreign;
