@@ -49,3 +49,20 @@ inline float PortableSinhF(float x) { return static_cast<float>(PortableSinh(x))
 inline float PortableExp2F(float x) { return static_cast<float>(PortableExp2(x)); }
 inline float PortableLog2F(float x) { return static_cast<float>(PortableLog2(x)); }
 inline float PortableHypotF(float x, float y) { return static_cast<float>(PortableHypot(x, y)); }
+
+// Float overloads under the double names, so that code written against
+// <cmath>'s overloads keeps its float arithmetic when it switches over.
+inline float PortableSin(float x) { return PortableSinF(x); }
+inline float PortableCos(float x) { return PortableCosF(x); }
+inline float PortableTan(float x) { return PortableTanF(x); }
+inline float PortableAtan(float x) { return PortableAtanF(x); }
+inline float PortableAtan2(float y, float x) { return PortableAtan2F(y, x); }
+inline float PortableAsin(float x) { return PortableAsinF(x); }
+inline float PortableAcos(float x) { return PortableAcosF(x); }
+inline float PortableExp(float x) { return PortableExpF(x); }
+inline float PortableLog(float x) { return PortableLogF(x); }
+inline float PortablePow(float x, float y) { return PortablePowF(x, y); }
+inline float PortableSinh(float x) { return PortableSinhF(x); }
+inline float PortableExp2(float x) { return PortableExp2F(x); }
+inline float PortableLog2(float x) { return PortableLog2F(x); }
+inline float PortableHypot(float x, float y) { return PortableHypotF(x, y); }

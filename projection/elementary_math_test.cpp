@@ -90,7 +90,8 @@ TEST(ElementaryMath, CloseToTheCLibrary) {
 
 TEST(ElementaryMath, SpecialValues) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (double (*f)(double) : {PortableSin, PortableCos, PortableTan}) {
+  using DoubleFn = double (*)(double);
+  for (DoubleFn f : {DoubleFn{PortableSin}, DoubleFn{PortableCos}, DoubleFn{PortableTan}}) {
     EXPECT_TRUE(std::isnan(f(kInf)));
     EXPECT_TRUE(std::isnan(f(nan)));
   }
@@ -149,7 +150,7 @@ TEST(ElementaryMath, SpecialValues) {
   for (int k = -1074; k <= 1023; k += 7) {
     const double p = std::ldexp(1.0, k);
     EXPECT_EQ(PortableLog2(p), k);
-    EXPECT_EQ(PortableExp2(k), p);
+    EXPECT_EQ(PortableExp2(static_cast<double>(k)), p);
   }
   EXPECT_EQ(PortableExp2(1024.0), kInf);
   EXPECT_EQ(PortableExp2(-1080.0), 0.0);

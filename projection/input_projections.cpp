@@ -1,4 +1,5 @@
 #include "projection/input_projections.h"
+#include "projection/elementary_math.h"
 
 #include <cmath>
 
@@ -41,8 +42,8 @@ void ProjectMirrorBall(const Vec3F& d, InputPoint& p) {
 void ProjectFisheye(const Vec3F& d, float radiusScale, float aspect, bool fullFrame, InputPoint& p) {
   const float a = Atan2Plus180(d.x, d.y);
   const float r = FastAcos(d.z) / kPiF * radiusScale;
-  p.u = std::sin(a) * 0.5f * r + 0.5f;
-  p.v = std::cos(a) * 0.5f * r / (fullFrame ? aspect : 1.0f) + 0.5f;
+  p.u = PortableSin(a) * 0.5f * r + 0.5f;
+  p.v = PortableCos(a) * 0.5f * r / (fullFrame ? aspect : 1.0f) + 0.5f;
 }
 
 void ProjectOrthographic(const Vec3F& d, InputPoint& p) {
@@ -56,7 +57,7 @@ void ProjectOrthographic(const Vec3F& d, InputPoint& p) {
 
 void ProjectCylindrical(float eu, float ev, float aspect, InputPoint& p) {
   p.u = 1.0f - eu;
-  const double t = std::tan((ev - 0.5f) * kPiF);
+  const double t = PortableTan((ev - 0.5f) * kPiF);
   p.v = static_cast<float>(t * 0.125 / static_cast<double>(aspect) + 0.5);
   if (p.v < 0.0f || p.v > 1.0f) {
     MarkOutside(p);
@@ -79,8 +80,8 @@ void ProjectMollweide(float eu, float ev, float* table, InputPoint& p) {
   const float phi = (ev - 0.5f) * kPiF;
   const float lambda = (eu - 0.5f) * 2.0f * kPiF;
   const float t = MollweideTheta(phi, table);
-  p.u = 1.0f - (std::cos(t) * lambda / kPiF + 1.0f) * 0.5f;
-  p.v = (std::sin(t) + 1.0f) * 0.5f;
+  p.u = 1.0f - (PortableCos(t) * lambda / kPiF + 1.0f) * 0.5f;
+  p.v = (PortableSin(t) + 1.0f) * 0.5f;
   SplitAtBackSeam(p);
 }
 
@@ -135,10 +136,10 @@ void ProjectGores(int32_t inputId, float eu, float ev, InputPoint& p) {
     px = dl;
     py = 0.0;
   } else {
-    const double e = std::sin(static_cast<double>(phi)) * dl;
-    const double cot = 1.0 / std::tan(static_cast<double>(phi));
-    px = std::sin(e) * cot;
-    py = static_cast<double>(phi) + (1.0 - std::cos(e)) * cot;
+    const double e = PortableSin(static_cast<double>(phi)) * dl;
+    const double cot = 1.0 / PortableTan(static_cast<double>(phi));
+    px = PortableSin(e) * cot;
+    py = static_cast<double>(phi) + (1.0 - PortableCos(e)) * cot;
   }
 
   // Step 4: back to the image.
@@ -154,8 +155,8 @@ void ProjectGores(int32_t inputId, float eu, float ev, InputPoint& p) {
       const float j = std::floor(nf * u);
       const float a = (nf * u - j - 0.5f) * 2.0f / nf;
       const float t = static_cast<float>(-(static_cast<double>(c) + 0.5) * 6.2831854820251465 / n);
-      const float ru = a * std::cos(t) - v * std::sin(t) + 0.5f;
-      const float rv = a * std::sin(t) + v * std::cos(t) + 0.5f;
+      const float ru = a * PortableCos(t) - v * PortableSin(t) + 0.5f;
+      const float rv = a * PortableSin(t) + v * PortableCos(t) + 0.5f;
       u = ru;
       v = rv;
     }
@@ -206,8 +207,8 @@ void ProjectNicolosi(float eu, float ev, InputPoint& p) {
   // Step 4: the point at its share of the angle from the equator to the pole.
   const float alpha = FastAcos(-c / std::sqrt(c * c + 1.0f));
   const float t = alpha * phi * 2.0f / kPiF;
-  const float px = std::cos(t) * r + c;
-  const float py = std::sin(t) * r;
+  const float px = PortableCos(t) * r + c;
+  const float py = PortableSin(t) * r;
   // Steps 5 and 6.
   p.u = 1.0f - (px * 0.5f + 0.5f);
   p.v = py * 0.5f + 0.5f;
@@ -221,7 +222,7 @@ void ProjectStereographic(const Vec3F& d, InputPoint& p) {
     return;
   }
   const float t = FastAcos(d.z);
-  const float k = std::tan(t / 2.0f) * 0.5f;
+  const float k = PortableTan(t / 2.0f) * 0.5f;
   float nx = d.x, ny = d.y;
   Normalize2f(nx, ny);  // the exact centre has no direction and yields no number
   p.u = 0.5f - nx * k;
@@ -242,8 +243,8 @@ void ProjectRobinson(float eu, float ev, InputPoint& p) {
 
 void ProjectMercator(float eu, float ev, float aspect, InputPoint& p) {
   p.u = 1.0f - eu;
-  const double t = std::tan((ev - 0.5f) * kPiF);
-  const double m = std::log(t + std::sqrt(t * t + 1.0));
+  const double t = PortableTan((ev - 0.5f) * kPiF);
+  const double m = PortableLog(t + std::sqrt(t * t + 1.0));
   p.v = static_cast<float>(m / (static_cast<double>(aspect) * 6.2831855f) + 0.5);
   if (p.v < 0.0f || p.v > 1.0f) p.outside = 1;
 }
@@ -270,15 +271,15 @@ void ProjectWinkelInput(float eu, float ev, InputPoint& p) {
 void ProjectHammer(float eu, float ev, InputPoint& p) {
   const float phi = static_cast<float>((static_cast<double>(ev) - 0.5) * 3.141592653);
   const float lambda = static_cast<float>((static_cast<double>(eu) - 0.5) * 6.283185307);
-  const float c = std::cos(phi);
-  const float s = static_cast<float>(std::sqrt(static_cast<double>(std::cos(lambda / 2.0f) * c) + 1.0));
+  const float c = PortableCos(phi);
+  const float s = static_cast<float>(std::sqrt(static_cast<double>(PortableCos(lambda / 2.0f) * c) + 1.0));
   float px, py;
   if (s == 0.0f) {
     px = 0.0f;
     py = phi < 0.0f ? -1.0f : 1.0f;
   } else {
-    px = static_cast<float>(static_cast<double>(std::sin(lambda / 2.0f) * c) / static_cast<double>(s));
-    py = std::sin(phi) / s;
+    px = static_cast<float>(static_cast<double>(PortableSin(lambda / 2.0f) * c) / static_cast<double>(s));
+    py = PortableSin(phi) / s;
   }
   p.u = 0.5f - px * 0.5f;
   p.v = py * 0.5f + 0.5f;
@@ -287,7 +288,7 @@ void ProjectHammer(float eu, float ev, InputPoint& p) {
 
 void ProjectEqualAreaCylinder(float eu, float ev, InputPoint& p) {
   p.u = 1.0f - eu;
-  p.v = static_cast<float>(std::sin((static_cast<double>(ev) - 0.5) * 3.141592653) * 0.5 + 0.5);
+  p.v = static_cast<float>(PortableSin((static_cast<double>(ev) - 0.5) * 3.141592653) * 0.5 + 0.5);
 }
 
 // Zenith and nadir: two 90-degree squares side by side, the view up (face 5)
@@ -540,10 +541,10 @@ int32_t CubeFaceOf(const Vec3F& d, float& a, float& b) {
 void ProjectWinkelTripel(Complex& out, const Complex& lonLat) {
   const double lambda = lonLat.re;
   const double phi = lonLat.im;
-  const double alpha = std::acos(std::cos(phi) * std::cos(lambda / 2.0));
-  const double k = alpha == 0.0 ? 1.0 : alpha / std::sin(alpha);
-  out.re = (std::sin(lambda / 2.0) * 2.0 * k * std::cos(phi) + lambda * 0.6366197723675814) / 2.0;
-  out.im = (std::sin(phi) * k + phi) / 2.0;
+  const double alpha = PortableAcos(PortableCos(phi) * PortableCos(lambda / 2.0));
+  const double k = alpha == 0.0 ? 1.0 : alpha / PortableSin(alpha);
+  out.re = (PortableSin(lambda / 2.0) * 2.0 * k * PortableCos(phi) + lambda * 0.6366197723675814) / 2.0;
+  out.im = (PortableSin(phi) * k + phi) / 2.0;
 }
 
 bool IsSoccerInput(int32_t inputId) { return inputId == kInputSoccer; }

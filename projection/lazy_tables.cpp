@@ -1,4 +1,5 @@
 #include "projection/lazy_tables.h"
+#include "projection/elementary_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,10 +38,10 @@ void BuildMollweideTable(float* table) {
   // linear; the step cap only guards against a float cycle.
   for (int32_t i = 0; i < kLazyTableSize; ++i) {
     const float p = static_cast<float>(i) * kPiF / 399.0f;
-    const float s = std::sin(p);
+    const float s = PortableSin(p);
     float x = p / 2.0f;
     for (int32_t step = 0; step < 1000; ++step) {
-      const float d = -(std::sin(x) + x - s * kPiF) / (std::cos(x) + 1.0f);
+      const float d = -(PortableSin(x) + x - s * kPiF) / (PortableCos(x) + 1.0f);
       x += d;
       if (!(std::fabs(d) > 0.0001f)) break;
     }
@@ -121,12 +122,12 @@ float RobinsonInverse(float y, float* table) {
 void EggProfile(float t, Vec3F& point, float w, int32_t egg) {
   if (egg == 0) {
     const float a = static_cast<float>((static_cast<double>(t) - 0.5) * kPi);
-    point = {std::cos(a) * w, std::sin(a), 0.0f};
+    point = {PortableCos(a) * w, PortableSin(a), 0.0f};
     return;
   }
   const float a = t * kPiF;
-  const double base = static_cast<double>(std::cos(a) * 0.5f + 0.5f + 0.8f);
-  point = {std::sin(a) * 1.34f * w, static_cast<float>(2.0 * std::pow(base, 1.5)), 0.0f};
+  const double base = static_cast<double>(PortableCos(a) * 0.5f + 0.5f + 0.8f);
+  point = {PortableSin(a) * 1.34f * w, static_cast<float>(2.0 * PortablePow(base, 1.5)), 0.0f};
 }
 
 float EggArcTable(float t, float* table, float w, int32_t egg) {

@@ -1,4 +1,5 @@
 #include "projection/projection_view.h"
+#include "projection/elementary_math.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -106,7 +107,7 @@ void SetupProjectionFrame(const PolyNet* pageNet, PlaneFrame& frame, float aspec
     if (IdIn(id, {53, 63})) r = {-0.5, -0.5, 0.5, 0.5};
     if (id == 61) r = {-0.5, -1, 0.5, 1};
     if (anamorphosis != 0) view->hemisphereMode = kHemisphereAfterRotation;
-    view->curveParam = std::pow(2.0f, fov / 90.0f - 1.0f);
+    view->curveParam = PortablePow(2.0f, fov / 90.0f - 1.0f);
     if (IdIn(id, {36, 53, 61, 73, 74})) view->goreCount = 12.0f;
     if (id == 37) view->goreCount = 24.0f;
     if (id == 63) view->goreCount = 8.0f;

@@ -8,6 +8,7 @@
 #include "frame/parameter_record.h"
 #include "frame/plugin_main.h"
 #include "nets/poly_net.h"
+#include "projection/elementary_math.h"
 #include "projection/lazy_tables.h"
 #include "projection/projection_view.h"
 #include "render/tile_scheduler.h"
@@ -154,7 +155,7 @@ void SetupView(EngineState* engine, ProjectionView* view, FaceLookup* jobLookup)
   view->lensShift = 0.0f;
   if (p->output == kShiftLensOutput) {
     const float l = std::clamp(view->latitude * kPiF / 180.0f, -1.5393804f, 1.5393804f);
-    view->lensShift = std::tan(l);
+    view->lensShift = PortableTan(l);
     view->latitude = 0.0f;
   }
 
@@ -210,8 +211,8 @@ void SetupView(EngineState* engine, ProjectionView* view, FaceLookup* jobLookup)
   }
 
   // Step 13: lens scales, capped short of the infinite tangent.
-  view->lensScale = 2.0f * std::tan(std::fmin(view->fov / 180.0f, 0.999f) * kPiF / 2.0f);
-  view->lensScaleHalf = 2.0f * std::tan(std::fmin(view->fov / 360.0f, 0.999f) * kPiF / 2.0f);
+  view->lensScale = 2.0f * PortableTan(std::fmin(view->fov / 180.0f, 0.999f) * kPiF / 2.0f);
+  view->lensScaleHalf = 2.0f * PortableTan(std::fmin(view->fov / 360.0f, 0.999f) * kPiF / 2.0f);
 
   // Step 14.
   if (view->outputId == kTetraTileOutput && p->anamorphosis != 0) view->hemisphereMode = kHemisphereBeforeRotation;
@@ -224,7 +225,7 @@ void SetupView(EngineState* engine, ProjectionView* view, FaceLookup* jobLookup)
   // Step 15: the job's output-net lookup.
   if (jobLookup != nullptr) {
     jobLookup->projectionId = view->outputId;
-    jobLookup->scale = std::pow(2.0f, view->fov * 5.0f / 180.0f);
+    jobLookup->scale = PortablePow(2.0f, view->fov * 5.0f / 180.0f);
     jobLookup->hemisphereMode = view->hemisphereMode;
   }
 
