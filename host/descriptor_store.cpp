@@ -357,7 +357,8 @@ static int32_t FirstVersionHolding(DescriptorKeyID key) {
 
 void DescriptorContentFromSettings(DescriptorContent* content, const ParameterRecord* params) {
   const ScriptKeyInfo* table = ScriptKeyTable();
-  int32_t version = params->version;
+  // Files of version 0 and below hold what version 1 holds.
+  int32_t version = params->version < 1 ? 1 : params->version;
   for (int32_t i = 0; i < kScriptKeyCount; ++i) {
     const ScriptKeyInfo& info = table[i];
     DescriptorKeyID key = (DescriptorKeyID)info.key;

@@ -286,6 +286,26 @@ TEST_F(DescriptorStoreTest, UnknownCodesAndAbsurdValuesTakeDefaults) {
   EXPECT_EQ(settings_->brickLayers, 20);
 }
 
+TEST_F(DescriptorStoreTest, SettingsOfOlderFilesLeaveOutWhatTheyDoNotHold) {
+  ParameterRecord loaded = {};
+  loaded.output = 16;
+  loaded.glue = 3;
+  loaded.brickLayers = 99;
+  loaded.grid2 = 4;
+  for (int32_t version : {48, 42, 2, 0}) {
+    loaded.version = version;
+    DescriptorContent content = {};
+    DescriptorContentFromSettings(&content, &loaded);
+    SCOPED_TRACE(version);
+    EXPECT_NE(DescriptorContentFind(&content, MakeFourCharCode('W', 'o', 'k', 'y')), nullptr);
+    EXPECT_EQ(DescriptorContentFind(&content, MakeFourCharCode('G', 'L', 'U', 'E')) != nullptr, version >= 3);
+    EXPECT_EQ(DescriptorContentFind(&content, MakeFourCharCode('0', '0', '1', '8')) != nullptr, version >= 31);
+    EXPECT_EQ(DescriptorContentFind(&content, MakeFourCharCode('W', 'g', 'k', 'y')) != nullptr, version >= 43);
+    EXPECT_EQ(DescriptorContentFind(&content, MakeFourCharCode('0', '0', '1', '5')), nullptr);
+    EXPECT_EQ(DescriptorContentFind(&content, MakeFourCharCode('0', '0', '3', '2')), nullptr);
+  }
+}
+
 TEST_F(DescriptorStoreTest, HqprIsReadAsBooleanOrInteger) {
   for (DescriptorTypeID type : {kDescTypeBoolean, kDescTypeInteger}) {
     DescriptorContent content = {};
