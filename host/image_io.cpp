@@ -647,9 +647,10 @@ ImageIoResult WriteImageFile(const std::string& path, const HostImage& image) {
   std::error_code ec;
   if (ok) {
     std::filesystem::rename(partial, path, ec);
-    if (ec) {
+    if (ec && std::filesystem::is_regular_file(path)) {
       // Some systems refuse to rename over an existing file.
-      std::filesystem::remove(path, ec);
+      std::error_code removed;
+      std::filesystem::remove(path, removed);
       std::filesystem::rename(partial, path, ec);
     }
     ok = !ec;

@@ -145,6 +145,8 @@ TEST(OrbimapCommandLine, ErrorsAreClearAndWriteNothing) {
             ImageIoStatus::ok);
   { std::ofstream(folder + "/text.png") << "not an image"; }
   WriteFiveChannelTiff(folder + "/five.tif");
+  // An output name taken by a folder, which must survive the failed write.
+  std::filesystem::create_directory(folder + "/folder.png");
   const std::string out = folder + "/out.png";
 
   const struct {
@@ -166,6 +168,8 @@ TEST(OrbimapCommandLine, ErrorsAreClearAndWriteNothing) {
       {{good, out, "--mask", folder + "/small-mask.png"}, 3, "selection mask"},
       {{good, out, "--mask", folder + "/missing.png"}, 2, "missing.png"},
       {{good, out, "--plugin", folder + "/missing-plugin"}, 4, "cannot be loaded"},
+      {{good, folder + "/no-such-folder/out.png"}, 6, "cannot be created"},
+      {{good, folder + "/folder.png"}, 6, "could not be written"},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -177,6 +181,8 @@ TEST(OrbimapCommandLine, ErrorsAreClearAndWriteNothing) {
     EXPECT_TRUE(o.out.empty()) << o.out;
     EXPECT_FALSE(std::filesystem::exists(out));
   }
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/folder.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/folder.png.partial"));
 }
 
 TEST(OrbimapCommandLine, ThePluginsResultsBecomeExitCodes) {
