@@ -121,8 +121,16 @@ void ReduceIntegerStrip(TiledImage* image, int32_t level, const VRect& rect, boo
   const int32_t columnCount = 2 * (rect.right - rect.left) + 4;
   assert(columnCount <= kMaxSourceColumns);
 
-  int32_t columns[kMaxSourceColumns];
-  for (int32_t i = 0; i < columnCount; ++i) columns[i] = SourceColumn(image, level, firstColumn + i, wraps);
+  // Where each source column lies: its tile column and its byte offset in
+  // a tile row.
+  const int32_t bpp = image->bytesPerPixel;
+  int32_t columnTile[kMaxSourceColumns];
+  int32_t columnOffset[kMaxSourceColumns];
+  for (int32_t i = 0; i < columnCount; ++i) {
+    const int32_t column = SourceColumn(image, level, firstColumn + i, wraps);
+    columnTile[i] = column >> kTileShift;
+    columnOffset[i] = (column & kTileMask) * bpp;
+  }
 
   // Sums stay below 65535 x 162 x 162 < 2^31 for any stored 16-bit value.
   int32_t columnSum[kMaxSourceColumns][C];
@@ -133,10 +141,13 @@ void ReduceIntegerStrip(TiledImage* image, int32_t level, const VRect& rect, boo
     std::memset(columnSum, 0, sizeof(int32_t) * C * columnCount);
     for (int32_t r = 0; r < 6; ++r) {
       const int32_t row = SourceRow(image, level, 2 * y - 2 + r, wraps);
+      const ImageTile* rowTiles = image->tiles + image->firstTile[level] + (row >> kTileShift) * image->tilesPerRow[level];
+      const int64_t rowOffset = int64_t(row & kTileMask) * kTileSide * bpp;
       const int32_t shift = kKernelShift[r];
       for (int32_t i = 0; i < columnCount; ++i) {
+        const uint8_t* pixel = static_cast<const uint8_t*>(rowTiles[columnTile[i]].pixels) + rowOffset + columnOffset[i];
         int32_t value[C];
-        Format::Read(PixelAddress(image, columns[i], row, level), value);
+        Format::Read(pixel, value);
         for (int32_t k = 0; k < C; ++k) columnSum[i][k] += value[k] << shift;
         if (r == 0) std::memcpy(topRow[i], value, sizeof value);
         if (r == 5) std::memcpy(bottomRow[i], value, sizeof value);
@@ -145,14 +156,17 @@ void ReduceIntegerStrip(TiledImage* image, int32_t level, const VRect& rect, boo
     // Step 2: each output pixel from six column sums less its corners.
     for (int32_t x = rect.left; x < rect.right; ++x) {
       const int32_t i0 = 2 * (x - rect.left);
+      int32_t sum[C];
+      for (int32_t k = 0; k < C; ++k)
+        sum[k] = -(topRow[i0][k] + topRow[i0 + 5][k] + bottomRow[i0][k] + bottomRow[i0 + 5][k]);
+      for (int32_t c = 0; c < 6; ++c)
+        for (int32_t k = 0; k < C; ++k) sum[k] += columnSum[i0 + c][k] << kKernelShift[c];
       uint32_t out[C];
       for (int32_t k = 0; k < C; ++k) {
-        int32_t sum = 0;
-        for (int32_t c = 0; c < 6; ++c) sum += columnSum[i0 + c][k] << kKernelShift[c];
-        sum -= topRow[i0][k] + topRow[i0 + 5][k] + bottomRow[i0][k] + bottomRow[i0 + 5][k];
-        assert(sum % 16 == 0);
+        // sum is 16 times the 32-tap sum and never negative.
+        assert(sum[k] >= 0 && sum[k] % 16 == 0);
         // The product in single precision, clamped, then truncated.
-        float value = static_cast<float>(sum / 16) * kIntegerNormaliser;
+        float value = static_cast<float>(sum[k] >> 4) * kIntegerNormaliser;
         if (value > float(Format::kCeiling)) value = float(Format::kCeiling);
         out[k] = static_cast<uint32_t>(value);
       }
@@ -161,7 +175,6 @@ void ReduceIntegerStrip(TiledImage* image, int32_t level, const VRect& rect, boo
   }
 }
 
-// Wider rects (direct callers) go in strips of one job tile.
 template <typename Format>
 void ReduceIntegerRows(TiledImage* image, int32_t level, const VRect& rect, bool wraps) {
   for (int32_t left = rect.left; left < rect.right; left += kJobTileSide) {
