@@ -364,6 +364,10 @@ void SetupDefaultTiling(TilingPlan* plan, VRect area, int16_t mode) {
 }
 
 void TileRect(TilingPlan* plan) {
+  if (plan->tileIndex < 0 || plan->tileIndex >= plan->tileCount) {
+    plan->tileRect = VRect{-1, -1, -1, -1};  // a plan without that tile
+    return;
+  }
   const int32_t row = plan->tileIndex / plan->tilesPerRow;
   const int32_t column = plan->tileIndex - row * plan->tilesPerRow;
   const int32_t width = TileSpan(column, plan->width, plan->side);

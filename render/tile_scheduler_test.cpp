@@ -164,10 +164,16 @@ TEST(Tiling, PlanAndTileRectangles) {
   EXPECT_EQ(plan.tileRect.bottom - plan.tileRect.top, 128);
   EXPECT_EQ(plan.tileRect.right - plan.tileRect.left, 128);
 
+  plan.tileIndex = 4;  // no such tile
+  TileRect(&plan);
+  EXPECT_EQ(plan.tileRect.left, -1);
+
   // Areas without width or height (or turned inside out) have no tiles.
   for (VRect empty : {VRect{0, 0, 0, 100}, VRect{0, 0, 100, 0}, VRect{0, 0, -300, -300}}) {
     SetupDefaultTiling(&plan, empty, 0);
     EXPECT_EQ(plan.tileCount, 0);
+    TileRect(&plan);
+    EXPECT_EQ(plan.tileRect.top, -1);
   }
   SetupDefaultTiling(nullptr, VRect{0, 0, 1, 1}, 0);  // ignored
 }
