@@ -108,7 +108,11 @@ int16_t SetHandleSize(HostHandle handle, int32_t size) {
   if (!OnPluginThread("setSizeProc")) return kHostErrorBadRequest;
   HostHandleData* data = SessionFindHandle(*g_session, handle);
   if (!data || size < 0) return kHostErrorBadRequest;
-  data->bytes.resize(static_cast<size_t>(std::max(size, 1)), 0);
+  try {
+    data->bytes.resize(static_cast<size_t>(std::max(size, 1)), 0);
+  } catch (const std::bad_alloc&) {
+    return kResultOutOfMemory;
+  }
   if (size > data->size) {
     std::fill(data->bytes.begin() + data->size, data->bytes.begin() + size, 0);
   }
@@ -116,8 +120,8 @@ int16_t SetHandleSize(HostHandle handle, int32_t size) {
   return kResultNoError;
 }
 
-// The move-high flag is accepted and means nothing here: blocks never move
-// while locked, and locks are not counted.
+// The move-high flag is accepted and means nothing here: a block moves only
+// when its size is set, and locks are not counted.
 char* LockHandle(HostHandle handle, uint8_t) {
   if (!OnPluginThread("lockProc")) return nullptr;
   if (g_session->options.failHandleLocks) return nullptr;
@@ -246,7 +250,7 @@ int16_t FillRequest(const HostImage& image, const PlaneRequest& q, std::vector<u
     // Whole pixels at full rate: the part of the row inside the image is
     // one block of the image's row.
     int64_t insideFrom = cols, insideTo = cols;
-    if (!outsideY && q.rate == 65536 && perPixel == planes) {
+    if (!outsideY && q.rate == 65536 && delivered == planes && perPixel == planes) {
       insideFrom = std::clamp<int64_t>(-int64_t(q.rect.left), 0, cols);
       insideTo = std::clamp<int64_t>(int64_t(image.width) - q.rect.left, insideFrom, cols);
       if (insideTo > insideFrom) {
@@ -297,9 +301,10 @@ void CommitOut(HostSession& s) {
   const size_t imageRow = ImageRowBytes(image);
   const size_t row = size_t(r.right - r.left) * size_t(perPixel) * size_t(bytes);
   const bool masked = s.record.autoMask && s.record.haveMask && !s.mask.pixels.empty();
+  assert(s.outBuffer.size() >= row * size_t(r.bottom - r.top));
   const int32_t left = std::max(r.left, 0), right = std::min(r.right, image.width);
   for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, image.height); ++y) {
-    if (!masked && perPixel == planes && left < right) {
+    if (!masked && delivered == planes && perPixel == planes && left < right) {
       // Whole pixels: the row goes back as one block.
       std::memcpy(
           image.pixels.data() + size_t(y) * imageRow + size_t(left) * size_t(planes * bytes),

@@ -263,6 +263,36 @@ TEST(HostSession, OutBuffersArePrefilledAndCommittedAtTheNextCallAndWhenStartRet
   }
 }
 
+TEST(HostSession, DummyPlanesPadThePixelsAndAreNeverWrittenBack) {
+  HostSession session;
+  session.image = PatternImage(3, 2, 3, false, 8);
+  const HostImage before = session.image;
+  std::vector<uint8_t> in;
+  g_plugin = [&](int16_t selector, FilterRecord* r, intptr_t*, int16_t*) {
+    if (selector != kSelectorStart) return;
+    // Planes 1..2 of row 0 with one dummy plane before them: three samples a
+    // pixel, as many as the image has planes.
+    Request(r, VRect{0, 0, 1, 3}, VRect{0, 0, 1, 3}, kEmpty);
+    r->inLoPlane = r->outLoPlane = 1;
+    r->inHiPlane = r->outHiPlane = 2;
+    r->inPreDummyPlanes = r->outPreDummyPlanes = 1;
+    ASSERT_EQ(r->advanceState(), 0);
+    ASSERT_EQ(r->inRowBytes, 9);
+    in.assign(static_cast<uint8_t*>(r->inData), static_cast<uint8_t*>(r->inData) + 9);
+    std::memset(r->outData, 0, 9);  // the dummies too
+    Request(r, kEmpty, kEmpty, kEmpty);
+  };
+  ASSERT_TRUE(RunStandIn(session).ok);
+  for (int32_t x = 0; x < 3; ++x) {
+    EXPECT_EQ(in[size_t(x) * 3], 0);
+    EXPECT_EQ(in[size_t(x) * 3 + 1], Sample8(before, x, 0, 1));
+    EXPECT_EQ(in[size_t(x) * 3 + 2], Sample8(before, x, 0, 2));
+    EXPECT_EQ(Sample8(session.image, x, 0, 0), Sample8(before, x, 0, 0));
+    EXPECT_EQ(Sample8(session.image, x, 0, 1), 0);
+    EXPECT_EQ(Sample8(session.image, x, 0, 2), 0);
+  }
+}
+
 TEST(HostSession, TheHostsOwnMaskingBlendsTheOutputBySelection) {
   HostSession session;
   InitImage(session.image, 3, 1, 1, false, 8);
