@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <tiffio.h>
 
@@ -108,10 +109,22 @@ struct JpegErrorManager {
   longjmp(manager->jump, 1);
 }
 
-// A warning means damaged data (a truncated file, a bad Huffman code): the
-// decoder would carry on with made-up pixels, so it is an error here.
+// The warnings that mean damaged pixel data (a truncated file, a bad Huffman
+// code): the decoder would carry on with made-up pixels, so they are errors
+// here. Harmless oddities (extraneous bytes between markers, odd progression
+// parameters) are ignored, as other readers do.
 void JpegEmitMessage(j_common_ptr cinfo, int level) {
-  if (level < 0) JpegErrorExit(cinfo);
+  if (level >= 0) return;
+  switch (cinfo->err->msg_code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+      JpegErrorExit(cinfo);
+    default:
+      break;
+  }
 }
 
 enum class JpegOutcome { ok, error, unsupported };
