@@ -318,8 +318,27 @@ void ResampleStrip(TiledImage* image, int32_t level, const VRect& rect) {
     columns[i] = MakeTapAxis(image, level, u, du, image->uScale[level], true, wraps);
   }
 
-  float first[kMaxSourceColumns][4];   // the row of corners A and B per position
-  float second[kMaxSourceColumns][4];  // the row of corners C and D
+  // Horizontal blends of source rows at every position, kept by row: the
+  // rows of neighbouring taps and of neighbouring output rows overlap. A row
+  // lives in entry row mod 8; the two rows one tap needs are at most two
+  // apart, and a ninth entry takes the second when both map to one entry.
+  constexpr int32_t kCachedRows = 8;
+  float blends[kCachedRows + 1][kMaxSourceColumns][4];
+  int32_t blendRow[kCachedRows + 1];
+  for (int32_t& row : blendRow) row = -1;
+  auto blendsOf = [&](int32_t row, int32_t entry) -> const float(*)[4] {
+    if (blendRow[entry] != row) {
+      for (int32_t i = 0; i < positions; ++i) {
+        float a[4], b[4];
+        LoadTexel(image, columns[i].first, row, level, a);
+        LoadTexel(image, columns[i].second, row, level, b);
+        for (int32_t k = 0; k < 4; ++k) blends[entry][i][k] = a[k] + (b[k] - a[k]) * columns[i].fraction;
+      }
+      blendRow[entry] = row;
+    }
+    return blends[entry];
+  };
+
   float sums[kJobTileSide][4];
   for (int32_t y = rect.top; y < rect.bottom; ++y) {
     TapAxis rows[6];
@@ -331,18 +350,12 @@ void ResampleStrip(TiledImage* image, int32_t level, const VRect& rect) {
     }
     std::memset(sums, 0, sizeof sums);
     for (int32_t r = 0; rowsInside && r < 6; ++r) {
-      // The horizontal blends of both corner rows at every position.
-      for (int32_t i = 0; i < positions; ++i) {
-        float a[4], b[4], c[4], d[4];
-        LoadTexel(image, columns[i].first, rows[r].first, level, a);
-        LoadTexel(image, columns[i].second, rows[r].first, level, b);
-        LoadTexel(image, columns[i].first, rows[r].second, level, c);
-        LoadTexel(image, columns[i].second, rows[r].second, level, d);
-        for (int32_t k = 0; k < 4; ++k) {
-          first[i][k] = a[k] + (b[k] - a[k]) * columns[i].fraction;
-          second[i][k] = c[k] + (d[k] - c[k]) * columns[i].fraction;
-        }
-      }
+      // The horizontal blends of both corner rows (A and B, C and D).
+      const int32_t firstEntry = rows[r].first % kCachedRows;
+      int32_t secondEntry = rows[r].second % kCachedRows;
+      if (secondEntry == firstEntry && rows[r].second != rows[r].first) secondEntry = kCachedRows;
+      const float(*first)[4] = blendsOf(rows[r].first, firstEntry);
+      const float(*second)[4] = blendsOf(rows[r].second, secondEntry);
       // The vertical blends, summed per pixel in kernel order.
       const float fy = rows[r].fraction;
       for (int32_t x = 0; x < width; ++x) {
