@@ -149,7 +149,7 @@ int ExitCodeForRead(const ImageIoResult& result) {
 
 }  // namespace
 
-int Run(int argc, char** argv) {
+static int RunCommandLine(int argc, char** argv) {
   CommandLine line;
   std::string error;
   if (!ParseCommandLine(argc, argv, line, error)) return Fail(kExitUsage, error);
@@ -204,7 +204,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return Run(argc, argv);
+    return RunCommandLine(argc, argv);
   } catch (const std::bad_alloc&) {
     return Fail(kExitNoMemory, "not enough memory for this image");
   }
