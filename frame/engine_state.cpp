@@ -21,8 +21,8 @@ void ClearEngineBuffers(EngineState* engine) {
   engine->polyModel = nullptr;
   engine->polyModelHandle = -1;
   engine->previewBuffer = nullptr;
-  ImageInit(&engine->settingsThumbnail, engine);
-  for (TiledImage& image : engine->images) ImageInit(&image, engine);
+  ImageInit(&engine->settingsThumbnail, engine, HostBufferProcs());
+  for (TiledImage& image : engine->images) ImageInit(&image, engine, HostBufferProcs());
 }
 
 void ComputeImageGeometry(EngineState* engine) {
@@ -53,7 +53,7 @@ void ResetSessionFlags(EngineState* engine) {
 static void InitWorkspace(EngineState* engine, Workspace* workspace) {
   std::memset(workspace, 0, sizeof(Workspace));
   InitNet(&workspace->outputNet);
-  ImageInit(&workspace->internalImage, engine);
+  ImageInit(&workspace->internalImage, engine, HostBufferProcs());
   workspace->brickModel.blockHandle = -1;
   workspace->dotIndex = -1;
 }
@@ -67,7 +67,7 @@ bool AllocEngineBuffers(EngineState* engine) {
   if (engine->workspace != nullptr) InitWorkspace(engine, engine->workspace);
   if (engine->cellRowBuffer != nullptr && engine->workspace != nullptr) {
     engine->workspace->dotPreviewImage =
-        ImageNew(engine, kDotPreviewSide, kDotPreviewSide, kPixelRGBA8, kWrapClamp, false);
+        ImageNew(engine, kDotPreviewSide, kDotPreviewSide, kPixelRGBA8, kWrapClamp, false, HostBufferProcs());
     return true;
   }
   EngineTeardown(engine);
@@ -79,8 +79,8 @@ void EngineStartup(EngineState* engine) {
   ParameterRecord* params = gParams;
   Workspace* workspace = engine->workspace;
   // Step 1: the images, and the settings thumbnail at its size.
-  for (TiledImage& image : engine->images) ImageInit(&image, engine);
-  ImageInit(&engine->settingsThumbnail, engine);
+  for (TiledImage& image : engine->images) ImageInit(&image, engine, HostBufferProcs());
+  ImageInit(&engine->settingsThumbnail, engine, HostBufferProcs());
   ImageCreate(&engine->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, kWrapClamp, false);
   // Step 2: the dialog's drag state and a placeholder preview control.
   engine->dragRightButton = 0;
