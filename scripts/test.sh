@@ -17,7 +17,7 @@ run_native() {  # build-dir, extra cmake options..., then -- ctest options
   ctest_opts=("$@")
   echo "== $(basename "$dir")"
   cmake -S "$root" -B "$dir" -G Ninja "${cmake_opts[@]}" >/dev/null
-  ninja -C "$dir" -j "$jobs" >/dev/null
+  ninja -C "$dir" -j "$jobs" >"$dir/build.log" || { cat "$dir/build.log"; exit 1; }
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure "${ctest_opts[@]}"
 }
 
@@ -35,7 +35,7 @@ win="$root/build/windows"
 cmake -S "$root" -B "$win" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DORBIMAP_WIN_DEPS="$root/build/deps-win64" >/dev/null
-ninja -C "$win" -j "$jobs" >/dev/null
+ninja -C "$win" -j "$jobs" >"$win/build.log" || { cat "$win/build.log"; exit 1; }
 export WINEPREFIX="$win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
 display=:$((90 + RANDOM % 100))
