@@ -103,14 +103,17 @@ TEST(OrbimapCommandLine, ReproducesImagesThroughThePlugin) {
   }
 }
 
-TEST(OrbimapCommandLine, SizeResizesTheDocumentBeforeTheRun) {
+TEST(OrbimapCommandLine, SizeResizesTheDocumentAndItsSelectionBeforeTheRun) {
   const std::string folder = TestFolder();
   HostImage image;
   InitImage(image, 4, 2, 1, false, 8);
   image.pixels.assign(8, 90);
   ASSERT_EQ(WriteImageFile(folder + "/flat.png", image).status, ImageIoStatus::ok);
-  const Outcome o =
-      RunOrbimap(folder, {folder + "/flat.png", folder + "/big.png", "--size", "600x301"});
+  // The selection is given at the input's size.
+  ASSERT_EQ(WriteImageFile(folder + "/mask.png", PatternImage(4, 2, 1, false, 8)).status,
+            ImageIoStatus::ok);
+  const Outcome o = RunOrbimap(folder, {folder + "/flat.png", folder + "/big.png", "--size",
+                                        "600x301", "--mask", folder + "/mask.png"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   HostImage result;
   ASSERT_EQ(ReadImageFile(folder + "/big.png", result).status, ImageIoStatus::ok);
