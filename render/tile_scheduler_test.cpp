@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "render/pixel_access.h"
@@ -389,6 +392,57 @@ TEST_F(SchedulerTest, FailedThreadStartEndsTheJobWithoutWaiting) {
   MakeImage(1280, 128);
   ASSERT_EQ(RunProbe(area), kJobCompleted);
   ExpectCoverage(area, 10);
+}
+
+namespace {
+
+// Worker threads counted out as they end, after the scheduler's own body.
+std::atomic<int32_t> gThreadsStarted{0};
+std::atomic<int32_t> gThreadsEnded{0};
+
+struct CountedStart {
+  ThreadProc proc;
+  void* argument;
+};
+
+void CountedBody(void* raw) {
+  CountedStart start = *static_cast<CountedStart*>(raw);
+  delete static_cast<CountedStart*>(raw);
+  start.proc(start.argument);
+  // A thread that lingers after its tile: only a join waits for it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  gThreadsEnded.fetch_add(1);
+}
+
+bool CountingStarter(ThreadHandle* out, ThreadProc proc, void* argument, size_t stackBytes) {
+  CountedStart* start = new CountedStart{proc, argument};
+  if (!ThreadStart(out, CountedBody, start, stackBytes)) {
+    delete start;
+    return false;
+  }
+  gThreadsStarted.fetch_add(1);
+  return true;
+}
+
+}  // namespace
+
+// Every worker has ended when the job returns, also after a cancel.
+TEST_F(SchedulerTest, WorkersHaveEndedWhenTheJobReturns) {
+  SetWorkerThreadStarter(CountingStarter);
+  MakeImage(1024, 512);
+  const VRect area = {0, 0, 512, 1024};
+  for (int32_t abortOnPoll : {0, 5}) {
+    gThreadsStarted = 0;
+    gThreadsEnded = 0;
+    fake.outputMode = 0;
+    fake.result = 0;
+    fake.polls = 0;
+    fake.abortOnPoll = abortOnPoll;
+    ClearImage();
+    RunProbe(area);
+    EXPECT_EQ(gThreadsStarted.load(), CurrentSchedulerState().started);
+    EXPECT_EQ(gThreadsEnded.load(), gThreadsStarted.load()) << "abort at poll " << abortOnPoll;
+  }
 }
 
 #ifdef NDEBUG
