@@ -16,27 +16,18 @@ class EngineStateTest : public ::testing::Test {
   void SetUp() override {
     UseTestTempFolder();
     host.SetImage(kImageModeRGB, 8, 1, 1, 3);
-    params = std::make_unique<ParameterRecord>();
-    engine = std::make_unique<EngineState>();
     // Host handles start with undefined contents.
     std::memset(engine.get(), 0xA5, sizeof(EngineState));
-    gFilterRecord = &host.record;
-    gParams = params.get();
-    gEngine = engine.get();
-    gResult = &host.result;
     ClearEngineBuffers(engine.get());
   }
   void TearDown() override {
     EngineTeardown(engine.get());
-    gFilterRecord = nullptr;
-    gParams = nullptr;
-    gEngine = nullptr;
-    gResult = nullptr;
   }
 
-  FakeHost host;
-  std::unique_ptr<ParameterRecord> params;
-  std::unique_ptr<EngineState> engine;
+  FrameUnderTest frame;
+  FakeHost& host = frame.host;
+  std::unique_ptr<ParameterRecord>& params = frame.params;
+  std::unique_ptr<EngineState>& engine = frame.engine;
 };
 
 TEST_F(EngineStateTest, RowCellsAtPrepare) {

@@ -17,24 +17,13 @@ class FilterRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host.SetImage(kImageModeRGB, 8, 1000, 800, 3);
-    params = std::make_unique<ParameterRecord>();
-    engine = std::make_unique<EngineState>();
-    gFilterRecord = &host.record;
-    gParams = params.get();
-    gEngine = engine.get();
-    gResult = &host.result;
     params->zoomDivisor = 1;
   }
-  void TearDown() override {
-    gFilterRecord = nullptr;
-    gParams = nullptr;
-    gEngine = nullptr;
-    gResult = nullptr;
-  }
 
-  FakeHost host;
-  std::unique_ptr<ParameterRecord> params;
-  std::unique_ptr<EngineState> engine;
+  FrameUnderTest frame;
+  FakeHost& host = frame.host;
+  std::unique_ptr<ParameterRecord>& params = frame.params;
+  std::unique_ptr<EngineState>& engine = frame.engine;
 };
 
 TEST_F(FilterRecordTest, SetHostRectsDividesFloatOffsetAndPanTowardZero) {

@@ -17,24 +17,13 @@ class ParameterRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host.SetImage(kImageModeRGB, 8, 640, 320, 3);
-    params = std::make_unique<ParameterRecord>();
     std::memset(params.get(), 0x5A, sizeof(ParameterRecord));  // a previous run's leftovers
-    engine = std::make_unique<EngineState>();
-    gFilterRecord = &host.record;
-    gParams = params.get();
-    gEngine = engine.get();
-    gResult = &host.result;
-  }
-  void TearDown() override {
-    gFilterRecord = nullptr;
-    gParams = nullptr;
-    gEngine = nullptr;
-    gResult = nullptr;
   }
 
-  FakeHost host;
-  std::unique_ptr<ParameterRecord> params;
-  std::unique_ptr<EngineState> engine;
+  FrameUnderTest frame;
+  FakeHost& host = frame.host;
+  std::unique_ptr<ParameterRecord>& params = frame.params;
+  std::unique_ptr<EngineState>& engine = frame.engine;
 };
 
 TEST_F(ParameterRecordTest, PrepareWritesEveryDefaultAndKeepsSpareFields) {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "frame/engine_state.h"
+#include "frame/parameter_record.h"
 #include "frame/plugin_main.h"
 #include "host/plugin_api.h"
 #include "platform/files.h"
@@ -229,5 +231,26 @@ struct FakeHost {
   static void FreeBuffer(BufferID id) {
     auto& list = gFakeHost->buffers;
     list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& b) { return b.get() == id; }), list.end());
+  }
+};
+
+// A fake host with fresh settings and engine records, and the frame's
+// process-wide pointers aimed at them for the object's lifetime.
+struct FrameUnderTest {
+  FakeHost host;
+  std::unique_ptr<ParameterRecord> params = std::make_unique<ParameterRecord>();
+  std::unique_ptr<EngineState> engine = std::make_unique<EngineState>();
+
+  FrameUnderTest() {
+    gFilterRecord = &host.record;
+    gParams = params.get();
+    gEngine = engine.get();
+    gResult = &host.result;
+  }
+  ~FrameUnderTest() {
+    gFilterRecord = nullptr;
+    gParams = nullptr;
+    gEngine = nullptr;
+    gResult = nullptr;
   }
 };
