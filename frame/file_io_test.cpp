@@ -1,4 +1,5 @@
 #include "frame/file_io.h"
+#include "platform/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@ namespace fs = std::filesystem;
 class FileIoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("ORBIMAP_TEST_TMP");
-    dir_ = (base && base[0] ? fs::path(base) : fs::temp_directory_path() / "orbimap-file-io") /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = TestFolder();
     PlatformSetTempPathOverride(dir_.string().c_str());
   }
   void TearDown() override { PlatformSetTempPathOverride(nullptr); }
@@ -189,9 +186,7 @@ TEST_F(FileIoTest, TempFolderSubfoldersAndFolders) {
 }
 
 TEST(BufWriter, FlushesEvery400Bytes) {
-  const char* base = std::getenv("ORBIMAP_TEST_TMP");
-  fs::path dir = (base && base[0] ? fs::path(base) : fs::temp_directory_path() / "orbimap-file-io") / "bufwriter";
-  fs::create_directories(dir);
+  const fs::path dir = TestFolder();
   std::string path = (dir / "buf").string();
   fs::remove(path);
   FileHandle h;

@@ -12,18 +12,11 @@
 #include <vector>
 
 #include "frame/parameter_record.h"
+#include "platform/test_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path TestFolder() {
-  const char* base = std::getenv("ORBIMAP_TEST_TMP");
-  fs::path dir = (base && base[0] ? fs::path(base) : fs::temp_directory_path() / "orbimap-settings-file") /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  fs::create_directories(dir);
-  return dir;
-}
 
 PathRecord PathIn(const fs::path& dir, const char* name) {
   PathRecord r;

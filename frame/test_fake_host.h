@@ -18,17 +18,14 @@
 #include "frame/plugin_main.h"
 #include "host/plugin_api.h"
 #include "platform/files.h"
+#include "platform/test_folder.h"
 
-// Points the filter's temporary folder at the test's own folder
-// (ORBIMAP_TEST_TMP, else a fresh folder under the system's), so the files
-// the filter keeps there stay apart from the user's.
-inline void UseTestTempFolder() {
-  const char* folder = std::getenv("ORBIMAP_TEST_TMP");
-  std::filesystem::path path = folder != nullptr && folder[0] != '\0'
-                                   ? std::filesystem::path(folder)
-                                   : std::filesystem::temp_directory_path() / "orbimap-frame-test";
-  std::filesystem::create_directories(path);
-  PlatformSetTempPathOverride(path.string().c_str());
+// Points the filter's temporary folder at the running test's fresh folder,
+// so the files the filter keeps there stay apart from the user's; answers it.
+inline std::filesystem::path UseTestTempFolder() {
+  const std::filesystem::path folder = TestFolder();
+  PlatformSetTempPathOverride(folder.string().c_str());
+  return folder;
 }
 
 struct HostHandleData {

@@ -9,6 +9,7 @@
 #include "frame/engine_state.h"
 #include "frame/parameter_record.h"
 #include "frame/plugin_main.h"
+#include "platform/test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,11 +18,7 @@ namespace {
 class UndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("ORBIMAP_TEST_TMP");
-    dir_ = (base && base[0] ? fs::path(base) : fs::temp_directory_path() / "orbimap-undo") /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = TestFolder();
     PlatformSetTempPathOverride(dir_.string().c_str());
     settings_ = std::make_unique<ParameterRecord>();
     engine_ = std::make_unique<EngineState>();

@@ -14,7 +14,7 @@
 #include "frame/settings_file.h"
 #include "host/host_session.h"
 #include "host/plugin_loader.h"
-#include "host/test_folder.h"
+#include "platform/test_folder.h"
 #include "host/test_images.h"
 
 namespace {

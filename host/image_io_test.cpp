@@ -11,7 +11,7 @@
 #include <tiffio.h>
 #include <zlib.h>
 
-#include "host/test_folder.h"
+#include "platform/test_folder.h"
 #include "host/test_images.h"
 
 namespace {

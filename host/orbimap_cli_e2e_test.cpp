@@ -16,7 +16,7 @@
 #include <tiffio.h>
 
 #include "host/image_io.h"
-#include "host/test_folder.h"
+#include "platform/test_folder.h"
 #include "host/test_images.h"
 
 namespace {

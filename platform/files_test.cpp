@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,9 @@
 
 namespace fs = std::filesystem;
 
-static std::string FreshFolder(const char* leaf) {
-  const char* base = std::getenv("ORBIMAP_TEST_TMP");
-  fs::path dir = base && base[0] ? fs::path(base) : fs::temp_directory_path() / "orbimap-files-test";
-  dir /= leaf;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::string s = dir.string();
+// The running test's fresh folder, with a trailing separator.
+static std::string FreshFolder() {
+  std::string s = TestFolder();
   s += (char)fs::path::preferred_separator;
   return s;
 }
@@ -28,7 +25,7 @@ static std::string ReadAll(const std::string& path) {
 }
 
 TEST(PlatformFiles, WriterKeepsOldBytesUntilCut) {
-  std::string dir = FreshFolder("writer");
+  std::string dir = FreshFolder();
   std::string path = dir + "f.bin";
   { std::ofstream(path, std::ios::binary) << "0123456789ABCDEFGHIJ"; }
 
@@ -48,7 +45,7 @@ TEST(PlatformFiles, WriterKeepsOldBytesUntilCut) {
 }
 
 TEST(PlatformFiles, ReaderNeedsAnExistingFileAndReadsShortAtTheEnd) {
-  std::string dir = FreshFolder("reader");
+  std::string dir = FreshFolder();
   FileHandle h = 12345;
   EXPECT_FALSE(PlatformOpenFile((dir + "missing").c_str(), false, &h));
   EXPECT_EQ(h, 12345);  // unchanged on failure
@@ -67,7 +64,7 @@ TEST(PlatformFiles, ReaderNeedsAnExistingFileAndReadsShortAtTheEnd) {
 
 TEST(PlatformFiles, TempPathOverrideEndsInSeparator) {
   char buf[260];
-  std::string dir = FreshFolder("temp");
+  std::string dir = FreshFolder();
   std::string bare = dir.substr(0, dir.size() - 1);
   PlatformSetTempPathOverride(bare.c_str());
   uint32_t n = PlatformTempPath(buf, sizeof buf);
@@ -82,7 +79,7 @@ TEST(PlatformFiles, TempPathOverrideEndsInSeparator) {
 }
 
 TEST(PlatformFiles, FoldersMovesAndBackslashes) {
-  std::string dir = FreshFolder("folders");
+  std::string dir = FreshFolder();
   std::string sub = dir + "sub";
   EXPECT_TRUE(PlatformCreateFolder(sub.c_str()));
   EXPECT_FALSE(PlatformCreateFolder(sub.c_str()));  // exists already
@@ -105,7 +102,7 @@ TEST(PlatformFiles, FoldersMovesAndBackslashes) {
 }
 
 TEST(PlatformFiles, FindsFilesByPatternIgnoringCase) {
-  std::string dir = FreshFolder("find");
+  std::string dir = FreshFolder();
   for (const char* name : {"one.k7k", "TWO.K7K", "three.txt"}) {
     std::ofstream(dir + name) << "x";
   }

@@ -1,4 +1,5 @@
 #include "projection/conformal_maps.h"
+#include "platform/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -89,10 +90,7 @@ TEST(Stereographic, AgreesWithProjPolarStereographic) {
   GTEST_SKIP() << "PROJ is not available on this platform";
 #else
   if (std::system("command -v proj >/dev/null 2>&1") != 0) GTEST_SKIP() << "proj not installed";
-  const char* tmp = std::getenv("ORBIMAP_TEST_TMP");
-  const std::filesystem::path dir =
-      tmp ? std::filesystem::path(tmp) : std::filesystem::temp_directory_path() / "orbimap_stere_test";
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = TestFolder();
   const std::filesystem::path input = dir / "lonlat.txt";
   struct Point {
     double lon, lat;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "render/colour_spaces.h"
+#include "platform/test_folder.h"
 
 namespace {
 
@@ -311,14 +312,6 @@ bool DefinitionsDiffer(int32_t mode, int32_t a8, int32_t b8) {
 }
 
 const char* kConvert = "/usr/bin/convert";
-
-std::filesystem::path TestFolder() {
-  const char* env = std::getenv("ORBIMAP_TEST_TMP");
-  std::filesystem::path dir = env ? std::filesystem::path(env)
-                                  : std::filesystem::temp_directory_path() / "orbimap_blend_test";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 constexpr int32_t kSide = 16;
 

@@ -1,4 +1,5 @@
 #include "render/colour_spaces.h"
+#include "platform/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -183,20 +184,12 @@ bool ConvertAvailable() {
 #endif
 }
 
-std::filesystem::path TestFolder() {
-  const char* env = std::getenv("ORBIMAP_TEST_TMP");
-  std::filesystem::path dir = env ? std::filesystem::path(env)
-                                  : std::filesystem::temp_directory_path() / "orbimap_colour_test";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 // Runs convert on the 4096 grid colours given as xc: images in table order and
 // reads back three values per pixel of its text output: for Lab the values of
 // "cielab(L,a,b)", for sRGB the 16-bit samples "(r,g,b)" scaled to 0..255.
 bool ConvertGrid(const std::string& colours, const std::string& target, const std::string& name,
                  double values[4096][3]) {
-  const std::filesystem::path out = TestFolder() / ("grid_" + name + ".txt");
+  const std::filesystem::path out = std::filesystem::path(TestFolder()) / ("grid_" + name + ".txt");
   const std::string command = std::string(kConvert) + " " + colours + " +append -colorspace " + target +
                               " -depth 16 txt:- > '" + out.string() + "'";
   if (std::system(command.c_str()) != 0) return false;
@@ -273,7 +266,7 @@ TEST(ColourLut, TablesAreTheGeneratorsOutput) {
   const std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
   if (!std::filesystem::exists(here / "lab_tables_gen.py") || std::system("python3 -c pass 2>/dev/null") != 0)
     GTEST_SKIP() << "python3 or the generator is not available";
-  const std::filesystem::path fresh = TestFolder() / "lab_tables.inc";
+  const std::filesystem::path fresh = std::filesystem::path(TestFolder()) / "lab_tables.inc";
   const std::string command =
       "python3 '" + (here / "lab_tables_gen.py").string() + "' > '" + fresh.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "render/source_import.h"
 #include "render/tiled_image.h"
+#include "platform/test_folder.h"
 
 // The step run inside the start selector; false ends the run as a failed
 // start does (the host result should then hold the error).
@@ -51,14 +52,7 @@ inline void SourceTestPluginMain(int16_t selector, void* record, intptr_t* data,
   PluginMain(selector, record, data, result);
 }
 
-inline void UseSourceTestTempFolder() {
-  const char* folder = std::getenv("ORBIMAP_TEST_TMP");
-  const std::filesystem::path path = folder != nullptr && folder[0] != '\0'
-                                         ? std::filesystem::path(folder)
-                                         : std::filesystem::temp_directory_path() / "orbimap-source-test";
-  std::filesystem::create_directories(path);
-  PlatformSetTempPathOverride(path.string().c_str());
-}
+inline void UseSourceTestTempFolder() { PlatformSetTempPathOverride(TestFolder().c_str()); }
 
 inline HostRunResult RunSourceTest(HostSession& session, std::function<bool(EngineState*)> step) {
   UseSourceTestTempFolder();
