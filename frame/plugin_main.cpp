@@ -10,7 +10,7 @@
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
-#include "frame/pass_through_render.h"
+#include "frame/render_driver.h"
 #include "frame/script_params.h"
 #include "frame/temp_settings.h"
 #include "frame/undo.h"

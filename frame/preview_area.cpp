@@ -1,11 +1,15 @@
 #include "frame/preview_area.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
 #include "frame/memory.h"
 #include "frame/plugin_main.h"
+#include "frame/render_driver.h"
+#include "render/tiling.h"
+#include "dialog/main_dialog.h"
 
 bool HostLacksZoomSupport(EngineState* engine) {
   return !(HasAdvanceState() && HostDisplayPixels() != nullptr && HostSamplingSupport() != 0);
@@ -29,7 +33,6 @@ void SetupPreviewArea(EngineState* engine, int32_t zoom) {
   engine->previewPlaneSize = engine->previewWidth * engine->previewHeight;
 }
 
-static int32_t CeilDiv(int32_t n, int32_t m) { return (n + m - 1) / m; }
 
 void ComputeFitZoom(EngineState* engine, VRect image, VRect* control, int32_t* zoom) {
   const int32_t imageWidth = image.right - image.left;
@@ -54,3 +57,61 @@ void AllocPreviewBuffer(EngineState* engine) {
 }
 
 void FreePreviewBuffer(EngineState* engine) { FreeAndNull(&engine->previewBuffer); }
+
+void InsetClampRect(VRect* out, VRect limit, VRect rect) {
+  InsetVRect(&rect, 2, 2);
+  ClampVRectSize(out, limit, &rect);
+}
+
+void RebuildPreview(EngineState* engine) {
+  SetWaitCursor();
+  SetupPreviewArea(engine, gParams->zoomDivisor);
+  FreePreviewBuffer(engine);
+  AllocPreviewBuffer(engine);
+  gParams->outputMode = kOutputModePreview;
+  RenderPreview();
+  SetArrowCursor();
+}
+
+void FetchProxyPreview(EngineState* engine) {
+  SetupPreviewArea(engine, gParams->zoomDivisor);
+  VRect r;
+  MakeVRect(&r, 0, 0, engine->previewWidth, engine->previewHeight);
+  SetHostRects(r);
+  ReadProxyPlanes(engine);
+}
+
+// One host sample as a byte by the host's depth.
+static uint8_t SampleToByte(const uint8_t* row, int32_t x) {
+  if (Is32BitImage()) {
+    float v;
+    std::memcpy(&v, row + static_cast<int64_t>(x) * 4, 4);
+    return static_cast<uint8_t>(static_cast<int32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  }
+  if (Is16BitImage()) {
+    uint16_t v;
+    std::memcpy(&v, row + static_cast<int64_t>(x) * 2, 2);
+    return static_cast<uint8_t>(v * 2 / 257);
+  }
+  return row[x];
+}
+
+void ReadProxyPlanes(EngineState* engine) {
+  if (engine->previewBuffer == nullptr) return;
+  for (int32_t p = 0; p < HostPlanes() && p < engine->previewPlanes; ++p) {
+    gFilterRecord->inLoPlane = gFilterRecord->inHiPlane = static_cast<int16_t>(p);
+    AdvanceHostState();
+    if (HostResult() != 0) {
+      gStatusCode = kStatusProxyFetchFailed;
+      return;
+    }
+    const uint8_t* in = static_cast<const uint8_t*>(HostInData());
+    if (in == nullptr) return;
+    uint8_t* plane = engine->previewBuffer + static_cast<int64_t>(p) * engine->previewPlaneSize;
+    for (int32_t y = 0; y < engine->previewHeight; ++y) {
+      const uint8_t* row = in + static_cast<int64_t>(y) * HostInRowBytes();
+      for (int32_t x = 0; x < engine->previewWidth; ++x)
+        plane[static_cast<int64_t>(y) * engine->previewWidth + x] = SampleToByte(row, x);
+    }
+  }
+}

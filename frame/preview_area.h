@@ -27,3 +27,18 @@ void AllocPreviewBuffer(EngineState* engine);
 
 // Frees the PreviewBuffer, if any, and forgets it.
 void FreePreviewBuffer(EngineState* engine);
+
+// rect inset by 2 on each side, its size then clamped to limit's: where the
+// dialog places the preview inside its control.
+void InsetClampRect(VRect* out, VRect limit, VRect rect);
+
+// A new preview: the area for the current zoom, a fresh buffer, and a
+// preview render into it.
+void RebuildPreview(EngineState* engine);
+
+// The buffer filled with the host's zoomed source pixels instead of a
+// render (cheap, while the user drags the view).
+void FetchProxyPreview(EngineState* engine);
+// The host's delivered planes into the buffer, one advanceState per plane;
+// a failing answer stops with status 109 and the planes read so far kept.
+void ReadProxyPlanes(EngineState* engine);

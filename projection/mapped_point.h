@@ -42,3 +42,21 @@ struct MappedPoint {
   int32_t samplerHints[2];
   float rgba[4];
 };
+
+// The record's own steps of the per-point mapping: the start values of a
+// sample, and the flag of an input point outside the source.
+inline void InitMappedPoint(MappedPoint* point, float u, float v) {
+  point->outputU = u;
+  point->outputV = v;
+  point->region = 0;
+  point->special = 0;
+  point->outOfRange = 0;
+  point->samplerHints[0] = point->samplerHints[1] = 0;
+  point->status = kPointValid;
+}
+
+// 1.0 itself is still inside the source.
+inline void MarkOutOfRange(MappedPoint* point) {
+  point->outOfRange =
+      (point->inputU < 0.0f || point->inputU > 1.0f || point->inputV < 0.0f || point->inputV > 1.0f) ? 1 : 0;
+}

@@ -40,6 +40,7 @@ constexpr SchedulerHost kDefaultHost = {
 };
 
 SchedulerHost gHost = kDefaultHost;
+RenderTileHooks gRender = {};
 int32_t gSlotLimit = 0;
 WorkerThreadStarter gStartThread = ThreadStart;
 
@@ -91,9 +92,10 @@ void RunTileWork(TileJob* job) {
     case kJobTileProbe:
       RunProbeTile(job);
       break;
+    case kJobRender:
+      if (gRender.runTile) gRender.runTile(job);
+      break;
     default:
-      // kJobRender: the renderer's RunRenderJob (map the lattice, render the
-      // tile) is called here once it exists.
       break;
   }
 }
@@ -106,6 +108,13 @@ void TileThreadProc(void* slotCell) {
   EventWait(job->startEvent);
   RunTileWork(job);
   EventSet(job->doneEvent);
+}
+
+// A finished or abandoned tile: the renderer's part of a render tile, then
+// the job.
+void FreeJob(TileJob* job) {
+  if (job->kind == kJobRender && gRender.releaseTile) gRender.releaseTile(job);
+  delete job;
 }
 
 // Builds the TileJob of one tile and starts its worker on the slot. False,
@@ -121,9 +130,13 @@ bool StartTile(int32_t tileIndex, int32_t kind, const JobSpec& spec, int32_t slo
   TileRect(&job->plan);
   job->engine = nullptr;
   job->spec = spec;
-  // Step 2: per-kind set-up on this thread, before the worker exists. The
-  // render issue's views, cell grids and projection tables (InitTileJob)
-  // are made here for kJobRender; the other kinds need none.
+  // Step 2: per-kind set-up on this thread, before the worker exists: a
+  // render tile's views, cell grids and projection tables; the other kinds
+  // need none.
+  if (kind == kJobRender && gRender.setupTile && !gRender.setupTile(job)) {
+    FreeJob(job);
+    return false;
+  }
 
   // Step 3: the events, the slot cell and the thread. The start event is
   // signalled before the thread exists; the thread finds it signalled.
@@ -135,7 +148,7 @@ bool StartTile(int32_t tileIndex, int32_t kind, const JobSpec& spec, int32_t slo
   if (!gStartThread(&gSlots.thread[slot], TileThreadProc, &gSlots.cell[slot], kWorkerStackBytes)) {
     EventReset(job->startEvent);
     gSlots.cell[slot] = nullptr;
-    delete job;
+    FreeJob(job);
     return false;
   }
   gState.started += 1;
@@ -143,15 +156,20 @@ bool StartTile(int32_t tileIndex, int32_t kind, const JobSpec& spec, int32_t slo
 }
 
 // The hand-off of a finished tile that was not cancelled, by kind.
-void HandOverTile(const TileJob* job, int32_t outputMode) {
+void HandOverTile(TileJob* job, int32_t outputMode) {
   if (job->kind == kJobRender) {
     // The host delivers the tile's pixels (not in exports, which render into
-    // an internal image); its answer is kept as the host result.
+    // an internal image). The first error of the job stays the host result;
+    // a tile the host did not deliver is not composited.
+    bool delivered = true;
     if (outputMode != kModeExport) {
+      const int16_t before = gHost.hostResult();
       gHost.setHostRects(job->plan.tileRect);
       gHost.advanceHostState();
+      delivered = gHost.hostResult() == 0;
+      if (before != 0) gHost.setHostResult(before);
     }
-    // The renderer's CompositeTile follows here once it exists.
+    if (delivered && gRender.handOverTile) gRender.handOverTile(job);
   }
   gHost.tileHandedOver(job);
 }
@@ -201,7 +219,7 @@ void OnTileDone(int32_t slot) {
   // tile's caches and views here for kJobRender).
   if (!stopping) HandOverTile(job, outputMode);
   gSlots.cell[slot] = nullptr;
-  delete job;
+  FreeJob(job);
 
   // Step 4: the next tile in index order on the slot that became free.
   if (!stopping && gState.started < gState.tileCount) {
@@ -224,7 +242,7 @@ void DrainSlots() {
     if (!gSlots.cell[i]) continue;
     ThreadJoin(gSlots.thread[i]);
     gSlots.thread[i] = nullptr;
-    delete gSlots.cell[i];
+    FreeJob(gSlots.cell[i]);
     gSlots.cell[i] = nullptr;
     gState.done += 1;
   }
@@ -267,6 +285,8 @@ void SetSchedulerHost(const SchedulerHost* host) {
   Fill(gHost.advanceHostState, kDefaultHost.advanceHostState);
   Fill(gHost.tileHandedOver, kDefaultHost.tileHandedOver);
 }
+
+void SetRenderTileHooks(const RenderTileHooks* hooks) { gRender = hooks ? *hooks : RenderTileHooks{}; }
 
 void SetWorkerSlotLimit(int32_t slots) { gSlotLimit = slots > 0 ? slots : 0; }
 

@@ -10,11 +10,14 @@
 #include <cstdint>
 
 #include "host/plugin_api.h"
+#include "nets/poly_net.h"
 #include "platform/threads.h"
 #include "render/tiling.h"
 
 struct TiledImage;
 struct EngineState;
+struct CellGrid;
+struct ProjectionView;
 
 // Job kinds (a TileJob's kind).
 constexpr int32_t kJobRender = 2;  // a render tile (the renderer's)
@@ -48,10 +51,27 @@ struct TileJob {
   EngineState* engine;
   EventHandle startEvent;  // the slot's events, owned by the scheduler
   EventHandle doneEvent;
-  // The render issue adds here, in this order: the output and input face
-  // lookups, the last dot index, the frame image and the views.
+  // Render tiles only (render/tile_job.h), set up by the renderer's hooks.
+  FaceLookup outputLookup;  // point lookups in the view's output net
+  FaceLookup inputLookup;   // the same in the net of a polyhedral input
+  int32_t lastDotIndex;     // where the reference-dot search starts
+  TiledImage* frameImage;   // whose size turns pixels into output points
+  ProjectionView* views;    // owned; viewCount of them
+  CellGrid* grids;          // owned; one per view
+  int32_t viewCount;
   JobSpec spec;
 };
+
+// The renderer's side of a render job (kJobRender). The renderer installs
+// them before it runs a render job; while none are installed, render tiles
+// run empty.
+struct RenderTileHooks {
+  bool (*setupTile)(TileJob* job);     // host's thread, before the worker exists; false: no tile
+  void (*runTile)(TileJob* job);       // the worker
+  void (*handOverTile)(TileJob* job);  // host's thread, after the host's answer for the tile
+  void (*releaseTile)(TileJob* job);   // host's thread: the tile's caches, views and grids
+};
+void SetRenderTileHooks(const RenderTileHooks* hooks);
 
 // How a job ended.
 enum JobResult : int32_t {

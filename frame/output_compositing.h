@@ -1,0 +1,28 @@
+#pragma once
+// Output compositing: one rendered RGBA colour (floats, normally 0..1) to
+// what the user sees. The colour is conditioned (alpha boost, clamps,
+// spilling of over-bright channels, grey for grey images), blended over the
+// unfiltered pixel by the blend mode, laid over the layer's transparency and
+// the selection mask, and stored into the destination of the output mode:
+// the host's outData, the PreviewBuffer, or the export target image. Host's
+// thread only, while a render job hands over its tiles.
+
+#include <cstdint>
+
+#include "render/tiling.h"
+
+// (x, y) in the render area's coordinates, inside the plan's tile rect,
+// which is the host's current request; rowMode 1 applies the row offsets
+// (every caller passes 1). rgba is changed.
+void CompositeOutputPixel(int32_t x, int32_t y, float rgba[4], int32_t rowMode, const TilingPlan& plan);
+// Moves the excess of channels above 1 into the others.
+void SpillOverflow(float rgba[4]);
+// The unfiltered pixel under (x, y) from the host's inData; (0, 0, 0, 0)
+// without data.
+void ReadInputPixel(int32_t x, int32_t y, float rgba[4], int32_t rowMode, const TilingPlan& plan);
+// The selection 0..1 at (x, y): 1 without mask data, 0 outside the tile.
+float ReadMaskValue(int32_t x, int32_t y, int32_t rowMode, const TilingPlan& plan);
+// The store into the destination of the current output mode.
+void WritePixel(int32_t x, int32_t y, const float rgba[4], int32_t rowMode, const TilingPlan& plan);
+// The preview's checkerboard grey at (x, y): squares of 8 pixels.
+float CheckerboardGrey(int32_t x, int32_t y);

@@ -1,0 +1,8 @@
+// Conformal and composite output projections.
+// Not built yet: every id answers outside.
+#include "projection/output_handlers.h"
+
+bool UnprojectConformalOutput(int32_t, const OutputPoint&, const ProjectionView&, MappedPoint&, TileJob*,
+                              HandlerOutput&) {
+  return false;
+}

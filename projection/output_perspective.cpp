@@ -1,0 +1,8 @@
+// Perspective and panoramic output projections.
+// Not built yet: every id answers outside.
+#include "projection/output_handlers.h"
+
+bool UnprojectPerspectiveOutput(int32_t, const OutputPoint&, const ProjectionView&, MappedPoint&, TileJob*,
+                                HandlerOutput&) {
+  return false;
+}
