@@ -1,0 +1,114 @@
+// The outputs that are standard map projections, checked against PROJ: each
+// PROJ plane point of the committed grid is carried onto the output page by
+// the projection's fixed affine fit, the output's handler maps it to a
+// direction, and that direction must be the one PROJ's inverse gives there
+// (where PROJ's forward projection of it comes back to the same point), or
+// the handler must report the point outside (where PROJ has no direction).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "projection/output_test_support.h"
+
+struct ProjReference {
+  const char* projection;
+  double x, y;      // PROJ's plane point on the unit sphere
+  double lon, lat;  // degrees, where inside
+  int32_t inside;
+};
+
+static const ProjReference kProjReference[] = {
+#include "projection/output_projections_reference.inc"
+};
+
+// How an output's page holds PROJ's plane: the output point is
+// (scaleX x, scaleY y), as the inline plane point (X, Y) of the output's
+// plane frame, or as the raw offsets (u - 1/2, v - 1/2) from the page centre
+// for the outputs that ignore the frame. Plane y grows upward in PROJ and
+// downward on the page, so scaleY is negative.
+struct ReferenceOutput {
+  const char* projection;
+  int32_t outputId;
+  float aspect;
+  float fov;
+  bool raw;
+  double scaleX, scaleY;
+  bool checkOutside;   // whether PROJ's outline is the output's own
+  double tolerance;    // chord between the two directions
+};
+
+// The page point of PROJ's plane point (x, y): the fixed affine fit.
+static OutputPoint PagePointOfProjPlane(const ReferenceOutput& o, const ProjectionView& view, double x, double y) {
+  const double px = o.scaleX * x;
+  const double py = o.scaleY * y;
+  if (o.raw) return MakeOutputPoint(static_cast<float>(px + 0.5), static_cast<float>(py + 0.5), view);
+  return OutputPointOfPlane(px, py, view);
+}
+
+// Every reference point of one projection through one output; returns the
+// number of points compared.
+static int32_t CheckAgainstProj(const ReferenceOutput& o) {
+  float curveTable[kCurveTableSize];
+  const ProjectionView view = MakeOutputView(o.outputId, o.aspect, o.fov, curveTable);
+  int32_t compared = 0;
+  for (const ProjReference& r : kProjReference) {
+    if (std::strcmp(r.projection, o.projection) != 0) continue;
+    const HandlerResult h = RunOutputHandler(PagePointOfProjPlane(o, view, r.x, r.y), view);
+    EXPECT_TRUE(h.handled) << o.outputId;
+    if (r.inside) {
+      EXPECT_FALSE(h.outside) << o.projection << " output " << o.outputId << " at (" << r.x << ", " << r.y << ")";
+      if (!h.outside) {
+        EXPECT_LT(DirectionDistance(h.direction, DirectionOfLonLat(r.lon, r.lat)), o.tolerance)
+            << o.projection << " output " << o.outputId << " at (" << r.x << ", " << r.y << ") lon " << r.lon
+            << " lat " << r.lat;
+      }
+    } else if (o.checkOutside) {
+      EXPECT_TRUE(h.outside) << o.projection << " output " << o.outputId << " at (" << r.x << ", " << r.y << ")";
+    }
+    ++compared;
+  }
+  return compared;
+}
+
+constexpr double kTwoPi = 2.0 * kPi;
+constexpr double kFourRootTwo = 5.656854249492381;
+// Robinson's equator length and pole height on the unit sphere.
+constexpr double kRobinsonWidth = 0.8487 * kPi;
+constexpr double kRobinsonHeight = 2.0 * 1.3523;
+
+// The outputs of the first four families that are standard projections.
+// Their scales: the equirectangular family shows a full turn across the
+// frame's unit width; the polar disc of radius 1/2 reaches the antipode at
+// PROJ's radius pi (equidistant) or 2 (equal-area); the Hammer and Mollweide
+// ellipses are 4 sqrt 2 PROJ units wide; the stereographic chart with FOV 90
+// (t^2 / 2 = 2) has the equator at PROJ's radius 2, a quarter plane unit;
+// the rectilinear view with FOV 90 holds the gnomonic square of half-width 1
+// on half the page; Lagrange's disc of radius 2 fills the frame's unit disc;
+// Robinson's 2 x 1 frame holds its equator and its pole-to-pole height.
+// Robinson's table is interpolated linearly between its 5-degree rows here
+// and by splines in PROJ, hence its looser tolerance (0.06 degrees).
+static const ReferenceOutput kReferenceOutputs[] = {
+    {"eqc", 1, 0.5f, 90.0f, false, 1 / kTwoPi, -1 / kTwoPi, true, 2e-6},
+    {"eqc", 299, 0.5f, 90.0f, false, 1 / kTwoPi, -1 / kTwoPi, true, 2e-6},
+    {"eqc", 81, 0.5f, 90.0f, true, 1 / kTwoPi, -1 / kPi, false, 2e-6},
+    {"laea", 2, 1.0f, 90.0f, false, 0.25, -0.25, true, 2e-6},
+    {"aeqd", 3, 1.0f, 90.0f, false, 1 / kTwoPi, -1 / kTwoPi, true, 2e-6},
+    {"hammer", 11, 0.5f, 90.0f, false, 1 / kFourRootTwo, -1 / kFourRootTwo, true, 2e-6},
+    {"sinu", 13, 0.5f, 90.0f, false, 1 / kTwoPi, -1 / kTwoPi, true, 2e-6},
+    {"moll", 46, 0.5f, 90.0f, false, 1 / kFourRootTwo, -1 / kFourRootTwo, true, 2e-6},
+    {"lagrng", 69, 1.0f, 90.0f, false, 0.5, -0.5, true, 2e-6},
+    {"lagrng", 89, 1.0f, 90.0f, false, 0.5, -0.5, false, 2e-6},
+    {"robin", 80, 0.5f, 90.0f, false, 1 / kRobinsonWidth, -1 / kRobinsonHeight, true, 1e-3},
+    {"gnom", 14, 1.0f, 90.0f, true, 0.5, -0.5, false, 2e-6},
+    {"gnom", 14, 0.5f, 90.0f, true, 0.25, -0.5, false, 2e-6},
+    {"stere", 16, 1.0f, 90.0f, false, 0.25, -0.25, false, 2e-6},
+    {"merc", 62, 1.0f, 90.0f, true, 1 / kTwoPi, -1 / kTwoPi, false, 2e-6},
+    {"cea", 138, 0.5f, 90.0f, true, 1 / kTwoPi, -0.5, false, 2e-6},
+};
+
+TEST(OutputProjectionsReference, MatchProjAfterTheFixedFit) {
+  for (const ReferenceOutput& o : kReferenceOutputs) {
+    SCOPED_TRACE(o.projection);
+    EXPECT_GT(CheckAgainstProj(o), 100) << "no PROJ samples for " << o.projection;
+  }
+}

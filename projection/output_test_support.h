@@ -1,0 +1,97 @@
+#pragma once
+// Test support for the output projection handlers: a view set up for one
+// output id, the output point in both plane forms as the per-point mapping
+// builds it, and the handlers of all four families behind one call.
+
+#include <cmath>
+#include <cstdint>
+
+#include "projection/elementary_math.h"
+#include "projection/lazy_tables.h"
+#include "projection/mapped_point.h"
+#include "projection/output_handlers.h"
+#include "projection/projection_view.h"
+#include "projection/sphere_math.h"
+
+// A view of the output id on an output of the given aspect (height / width)
+// and FOV (degrees), with its plane frame and lens scales as the view set-up
+// makes them. The view's curve table is the caller's (marked unbuilt here).
+inline ProjectionView MakeOutputView(int32_t outputId, float aspect, float fov, float* curveTable = nullptr) {
+  ProjectionView view{};
+  view.outputId = outputId;
+  view.outWidth = 1000.0f;
+  view.outHeight = 1000.0f * aspect;
+  view.inWidth = 1000.0f;
+  view.inHeight = 1000.0f * aspect;
+  view.outAspect = aspect;
+  view.fov = fov;
+  view.lensScale = 2.0f * PortableTanF(std::fmin(fov / 180.0f, 0.999f) * kPiF / 2.0f);
+  view.lensScaleHalf = 2.0f * PortableTanF(std::fmin(fov / 360.0f, 0.999f) * kPiF / 2.0f);
+  view.curveTable = curveTable;
+  if (curveTable != nullptr) MarkLazyTable(curveTable);
+  SetupProjectionFrame(nullptr, view.frame, aspect, &view, 0, fov);
+  return view;
+}
+
+// The output point (u, v) in the two plane forms the handlers receive.
+inline OutputPoint MakeOutputPoint(float u, float v, const ProjectionView& view) {
+  OutputPoint p;
+  p.u = u;
+  p.v = v;
+  p.X = ((static_cast<double>(u) - 0.5) - view.frame.centreX) * view.frame.planeScale;
+  p.Y = (static_cast<double>(v) - 0.5) * view.frame.planeScale * view.outAspect;
+  double frame[2];
+  PlaneFromOutputPoint(u, v, frame, view.frame);
+  p.Px = frame[0];
+  p.Py = frame[1];
+  return p;
+}
+
+// The output point whose inline plane point is (X, Y).
+inline OutputPoint OutputPointOfPlane(double X, double Y, const ProjectionView& view) {
+  const double u = X / view.frame.planeScale + view.frame.centreX + 0.5;
+  const double v = Y / (view.frame.planeScale * view.outAspect) + 0.5;
+  return MakeOutputPoint(static_cast<float>(u), static_cast<float>(v), view);
+}
+
+struct HandlerResult {
+  bool handled;
+  bool outside;
+  Vec3F direction;
+  int32_t status;
+  int32_t statusOverride;
+};
+
+// Runs the family handler of view.outputId on the point, with the record and
+// output initialised as the per-point mapping initialises them.
+inline HandlerResult RunOutputHandler(const OutputPoint& point, const ProjectionView& view) {
+  MappedPoint record{};
+  record.status = kPointOutside;
+  HandlerOutput out{};
+  out.outside = false;
+  out.statusOverride = -1;
+  const int32_t id = view.outputId;
+  const bool handled = UnprojectAzimuthalOutput(id, point, view, record, nullptr, out) ||
+                       UnprojectCylindricalOutput(id, point, view, record, nullptr, out) ||
+                       UnprojectPerspectiveOutput(id, point, view, record, nullptr, out) ||
+                       UnprojectConformalOutput(id, point, view, record, nullptr, out);
+  return {handled, out.outside, {out.direction[0], out.direction[1], out.direction[2]}, record.status,
+          out.statusOverride};
+}
+
+// The direction of a geographic longitude and latitude (degrees) as the
+// outputs show it: longitude 0 on the view axis +z, east to the right of the
+// picture (towards -x, since the sphere is seen from inside), north +y.
+inline Vec3F DirectionOfLonLat(double lonDegrees, double latDegrees) {
+  const double lon = lonDegrees * kPi / 180.0;
+  const double lat = latDegrees * kPi / 180.0;
+  return {static_cast<float>(-std::sin(lon) * std::cos(lat)), static_cast<float>(std::sin(lat)),
+          static_cast<float>(std::cos(lon) * std::cos(lat))};
+}
+
+inline double DirectionDistance(const Vec3F& a, const Vec3F& b) {
+  const double dx = static_cast<double>(a.x) - b.x;
+  const double dy = static_cast<double>(a.y) - b.y;
+  const double dz = static_cast<double>(a.z) - b.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
