@@ -1,8 +1,8 @@
 #include "render/image_copy.h"
 
-#include <cmath>
 #include <cstring>
 
+#include "projection/elementary_math.h"
 #include "render/mipmap.h"
 #include "render/pixel_access.h"
 
@@ -74,7 +74,7 @@ void ResampleImage(const TiledImage* src, TiledImage* dst, VRect srcRect, VRect 
   float level = 0.0f;
   if (sw >= 1) {
     const float ratio = static_cast<float>(sw) / static_cast<float>(dw);
-    const float ln = std::log(ratio);
+    const float ln = PortableLog(ratio);
     level = static_cast<float>(static_cast<double>(ln) * 1.442695040888963 - static_cast<double>(levelBias));
   }
   level = ClampTo(level, 0.0f, static_cast<float>(src->topLevel));

@@ -1,7 +1,8 @@
 #include "render/kernels.h"
 
 #include <cassert>
-#include <cmath>
+
+#include "projection/elementary_math.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ double LanczosWindow(double t) {
   if (t <= -2.0 || t >= 2.0) return 0.0;
   const double a = pi * t;
   const double b = a * 0.5;
-  return (std::sin(a) / a) * (std::sin(b) / b);
+  return (PortableSin(a) / a) * (PortableSin(b) / b);
 }
 
 // Normalises the raw weights of one phase and stores the three forms; the
@@ -65,7 +66,7 @@ void BuildLanczosKernel(KernelTable* table) {
 
 void BuildGaussianKernel(KernelTable* table) {
   assert(table != nullptr);
-  const float floor16 = std::exp2(-16.0f);
+  const float floor16 = PortableExp2(-16.0f);
   for (int32_t i = 0; i < kKernelPhases; ++i) {
     const float x = PhasePosition(i);
     const float t0 = static_cast<float>(static_cast<double>(x) - 0.5);
@@ -76,7 +77,7 @@ void BuildGaussianKernel(KernelTable* table) {
       if (t > 2.0) t = 2.0;
       // 2^(-4 t^2) falls to exactly 2^-16 at |t| = 2, so the kernel ends in 0.
       const float exponent = static_cast<float>(-4.0 * t * t);
-      w[k] = std::exp2(exponent) - floor16;
+      w[k] = PortableExp2(exponent) - floor16;
     }
     const float s = w[4] + (((w[1] + w[0]) + w[2]) + w[3]);
     StorePhase(table, i, w, s);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "projection/elementary_math.h"
 #include "render/interpolation.h"
 
 namespace {
@@ -442,7 +443,7 @@ int32_t FoldCoordinates(float* u, float* v, float* level, int32_t edgeMode, cons
         // Farther below the edge, coarser: half-way to the top level at
         // d = 1/3, seven eighths at d = 1.
         const float top = static_cast<float>(image->topLevel);
-        *level = *level + (1.0f - std::exp2(-3.0f * d)) * (top - *level);
+        *level = *level + (1.0f - PortableExp2(-3.0f * d)) * (top - *level);
         return kFoldLevelRaised | kFoldOutside;
       }
       return kFoldOutside;
