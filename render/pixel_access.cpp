@@ -266,9 +266,7 @@ void ImageSetPixel(int32_t x, int32_t y, TiledImage* image, int32_t l, uint32_t 
     case kPixelRGBAF: ImageSetRGBAF(x, y, image, l, c0, c1, c2, c3); break;
     case kPixelGrey8: ImageSetGrey8(x, y, image, l, c0); break;
     case kPixelGreyF: ImageSetPixel32(x, y, image, l, c0); break;
-    case kPixelGrey16:
-    case kPixelChannel16: ImageSetGrey16(x, y, image, l, c0); break;
-    default: break;  // the types without bytes hold nothing to write
+    default: ImageSetGrey16(x, y, image, l, c0); break;  // one 16-bit value (nothing for types without bytes)
   }
 }
 

@@ -158,6 +158,10 @@ TEST(PixelAccess, SignedAndComponentAccess) {
   ImageGetComponents(1, 1, s.im, 0, &c0, &c1, &c2, &c3);
   EXPECT_EQ(static_cast<int32_t>(c0), -5);
   EXPECT_EQ(c3, 77u);  // three channels: the fourth stays as it was
+  // The typed setter stores one 16-bit value into the first channel.
+  ImageSetPixel(2, 2, s.im, 0, static_cast<uint32_t>(-7), 1, 2, 3);
+  ImageGetRGB16S(2, 2, s.im, 0, &r, &g, &b);
+  EXPECT_EQ(r, -7);
 
   Image grey(3, 3, kPixelGrey8);
   ImageSetGrey8(0, 0, grey.im, 0, 200);
