@@ -23,6 +23,7 @@ PROJECTIONS = [
     ("sinu", "+proj=sinu", 3.3, 1.65),
     ("moll", "+proj=moll", 2.95, 1.48),
     ("lagrng", "+proj=lagrng", 2.1, 2.1),
+    ("lagrng34", "+proj=lagrng +W=1.3333333333333333", 4.9, 2.9),
     ("robin", "+proj=robin", 2.8, 1.42),
     ("gnom", "+proj=gnom +lat_0=0", 0.97, 0.97),
     ("stere", "+proj=stere +lat_0=0", 1.9, 1.9),

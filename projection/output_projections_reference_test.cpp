@@ -83,7 +83,8 @@ constexpr double kRobinsonHeight = 2.0 * 1.3523;
 // ellipses are 4 sqrt 2 PROJ units wide; the stereographic chart with FOV 90
 // (t^2 / 2 = 2) has the equator at PROJ's radius 2, a quarter plane unit;
 // the rectilinear view with FOV 90 holds the gnomonic square of half-width 1
-// on half the page; Lagrange's disc of radius 2 fills the frame's unit disc;
+// on half the page; Lagrange's disc of radius 2 fills the frame's unit disc,
+// and its W = 4/3 variant keeps that scale;
 // Robinson's 2 x 1 frame holds its equator and its pole-to-pole height.
 // Robinson's table is interpolated linearly between its 5-degree rows here
 // and by splines in PROJ, hence its looser tolerance (0.06 degrees).
@@ -98,6 +99,7 @@ static const ReferenceOutput kReferenceOutputs[] = {
     {"moll", 46, 0.5f, 90.0f, false, 1 / kFourRootTwo, -1 / kFourRootTwo, true, 2e-6},
     {"lagrng", 69, 1.0f, 90.0f, false, 0.5, -0.5, true, 2e-6},
     {"lagrng", 89, 1.0f, 90.0f, false, 0.5, -0.5, false, 2e-6},
+    {"lagrng34", 84, 0.6f, 90.0f, false, 0.5, -0.5, true, 2e-6},
     {"robin", 80, 0.5f, 90.0f, false, 1 / kRobinsonWidth, -1 / kRobinsonHeight, true, 1e-3},
     {"gnom", 14, 1.0f, 90.0f, true, 0.5, -0.5, false, 2e-6},
     {"gnom", 14, 0.5f, 90.0f, true, 0.25, -0.5, false, 2e-6},
