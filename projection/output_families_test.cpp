@@ -225,3 +225,50 @@ TEST(OutputFamilies, EachIdHasOneFamily) {
     EXPECT_TRUE(RunOutputHandler(p, v).handled) << id;
   }
 }
+
+static Vec3F DirectionAt(int32_t id, const OutputPoint& point, const ProjectionView& frameView) {
+  ProjectionView v = frameView;
+  v.outputId = id;
+  const HandlerResult h = RunOutputHandler(point, v);
+  EXPECT_TRUE(h.handled && !h.outside) << id;
+  return h.direction;
+}
+
+// Outputs defined through one another agree where their definitions meet.
+TEST(OutputFamilies, RelatedOutputsAgree) {
+  // Cosine falloff maps exactly as equirectangular, bit for bit.
+  const ProjectionView equi = MakeOutputView(1, 0.5f, 120.0f);
+  for (int32_t j = 0; j <= 8; ++j) {
+    for (int32_t i = 0; i <= 16; ++i) {
+      const OutputPoint p = MakeOutputPoint(i / 16.0f, j / 8.0f, equi);
+      const Vec3F a = DirectionAt(1, p, equi);
+      const Vec3F b = DirectionAt(299, p, equi);
+      EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << i << ", " << j;
+    }
+  }
+  // Swoop is rectilinear down its centre column and hyperbolic at its left
+  // and right edges.
+  const ProjectionView swoop = MakeOutputView(52, 0.75f, 100.0f);
+  for (float v : {0.0f, 0.3f, 0.9f}) {
+    EXPECT_LT(DirectionDistance(DirectionAt(52, MakeOutputPoint(0.5f, v, swoop), swoop),
+                                DirectionAt(14, MakeOutputPoint(0.5f, v, swoop), swoop)),
+              1e-6);
+    for (float u : {0.0f, 1.0f}) {
+      EXPECT_LT(DirectionDistance(DirectionAt(52, MakeOutputPoint(u, v, swoop), swoop),
+                                  DirectionAt(15, MakeOutputPoint(u, v, swoop), swoop)),
+                1e-6);
+    }
+  }
+  // Squoculus is the stereographic view at scale 1 on its top row and at
+  // scale 2 on its bottom row.
+  const ProjectionView sq = MakeOutputView(85, 1.0f, 90.0f);
+  for (float u : {0.1f, 0.4f, 0.8f}) {
+    const OutputPoint top = MakeOutputPoint(u, 0.0f, sq);
+    const OutputPoint bottom = MakeOutputPoint(u, 1.0f, sq);
+    EXPECT_LT(DirectionDistance(DirectionAt(85, top, sq), DirectionAt(16, top, sq)), 1e-6);
+    OutputPoint doubled = bottom;
+    doubled.X *= 2.0;
+    doubled.Y *= 2.0;
+    EXPECT_LT(DirectionDistance(DirectionAt(85, bottom, sq), DirectionAt(16, doubled, sq)), 1e-6);
+  }
+}
