@@ -169,7 +169,7 @@ static int32_t SchedulerOutputMode() { return gParams->outputMode; }
 static void SchedulerSetStatusCode(uint16_t code) { gStatusCode = code; }
 static void SchedulerTileRects(VRect tileRect) { SetHostRects(tileRect); }
 
-static void InstallSchedulerHost() {
+void InstallSchedulerHost() {
   SchedulerHost host = {};
   host.outputMode = SchedulerOutputMode;
   host.abortRequested = HostAbortRequested;

@@ -64,6 +64,8 @@ void InitEngineHeader();
 // The selector handlers.
 void DoParameters();
 void DoPrepare();
+// The frame's host routines as the tile scheduler calls them (start does it).
+void InstallSchedulerHost();
 void DoStart();
 void DoContinue();
 void DoFinish();
