@@ -1,6 +1,7 @@
 #include "render/pixel_access.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "projection/elementary_math.h"
 #include "render/interpolation.h"
@@ -63,6 +64,16 @@ inline float FloorForFold(float t) {
 }
 
 inline float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
+
+// A scaled component truncated toward zero, as the integer setters take it.
+// A value beyond 32 bits (an infinite or huge float channel) saturates and
+// NaN gives 0, instead of a conversion without a defined result.
+inline uint32_t TruncateComponent(float value) {
+  if (!(value == value)) return 0u;
+  if (value >= 2147483648.0f) return static_cast<uint32_t>(INT32_MAX);
+  if (value <= -2147483648.0f) return static_cast<uint32_t>(INT32_MIN);
+  return static_cast<uint32_t>(static_cast<int32_t>(value));
+}
 
 }  // namespace
 
@@ -315,7 +326,7 @@ void ImagePutPixelF(int32_t x, int32_t y, TiledImage* image, int32_t l, const fl
     case kPixelRGBA16: {
       uint32_t c[4];
       for (int32_t k = 0; k < 4; ++k) {
-        c[k] = static_cast<uint32_t>(static_cast<int32_t>(in[k] * image->maxValue));
+        c[k] = TruncateComponent(in[k] * image->maxValue);
       }
       ImageSetPixel(x, y, image, l, c[0], c[1], c[2], c[3]);
       return;
@@ -331,14 +342,14 @@ void ImagePutPixelF(int32_t x, int32_t y, TiledImage* image, int32_t l, const fl
 void ImagePutGreyF(int32_t x, int32_t y, TiledImage* image, int32_t l, float value) {
   switch (image->pixelType) {
     case kPixelGrey8:
-      ImageSetGrey8(x, y, image, l, static_cast<uint32_t>(static_cast<int32_t>(value * 255.0f)));
+      ImageSetGrey8(x, y, image, l, TruncateComponent(value * 255.0f));
       return;
     case kPixelGreyF:
       ImageSetFloat(x, y, image, l, value);
       return;
     case kPixelGrey16:
     case kPixelChannel16:
-      ImageSetGrey16(x, y, image, l, static_cast<uint32_t>(static_cast<int32_t>(value * 32768.0f)));
+      ImageSetGrey16(x, y, image, l, TruncateComponent(value * 32768.0f));
       return;
     default:
       return;  // RGBA images take colour through ImagePutPixelF

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -117,6 +118,16 @@ TEST(PixelAccess, NormalisedPutAndGet) {
   EXPECT_EQ(g, 16384u);
   EXPECT_EQ(b, 0u);
   EXPECT_EQ(a, 32768u);
+
+  // Components beyond 32 bits saturate and NaN stores 0, so a stray float
+  // channel never makes an undefined conversion.
+  const float stray[4] = {INFINITY, NAN, -INFINITY, 1.0f};
+  ImagePutPixelF(2, 2, i8.im, 0, stray);
+  ImageGetRGBA8(2, 2, i8.im, 0, &r, &g, &b, &a);
+  EXPECT_EQ(r, 255u);
+  EXPECT_EQ(g, 0u);
+  EXPECT_EQ(b, 0u);
+  EXPECT_EQ(a, 255u);
 
   Image f(4, 4, kPixelRGBAF);
   const float bright[4] = {3.5f, -0.25f, 0.125f, 0.5f};
