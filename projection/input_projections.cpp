@@ -245,7 +245,8 @@ void ProjectMercator(float eu, float ev, float aspect, InputPoint& p) {
   p.u = 1.0f - eu;
   const double t = PortableTan((ev - 0.5f) * kPiF);
   const double m = PortableLog(t + std::sqrt(t * t + 1.0));
-  p.v = static_cast<float>(m / (static_cast<double>(aspect) * 6.2831855f) + 0.5);
+  // The height of the strip, A x 2 pi, is an f32 product; only m is f64.
+  p.v = static_cast<float>(m / static_cast<double>(aspect * 6.2831855f) + 0.5);
   if (p.v < 0.0f || p.v > 1.0f) p.outside = 1;
 }
 
@@ -272,13 +273,16 @@ void ProjectHammer(float eu, float ev, InputPoint& p) {
   const float phi = static_cast<float>((static_cast<double>(ev) - 0.5) * 3.141592653);
   const float lambda = static_cast<float>((static_cast<double>(eu) - 0.5) * 6.283185307);
   const float c = PortableCos(phi);
-  const float s = static_cast<float>(std::sqrt(static_cast<double>(PortableCos(lambda / 2.0f) * c) + 1.0));
+  // The denominator and px are formed in f64 (sine and cosine of the half
+  // longitude included) and rounded to f32.
+  const double halfLambda = static_cast<double>(lambda) / 2.0;
+  const float s = static_cast<float>(std::sqrt(PortableCos(halfLambda) * static_cast<double>(c) + 1.0));
   float px, py;
   if (s == 0.0f) {
     px = 0.0f;
     py = phi < 0.0f ? -1.0f : 1.0f;
   } else {
-    px = static_cast<float>(static_cast<double>(PortableSin(lambda / 2.0f) * c) / static_cast<double>(s));
+    px = static_cast<float>(PortableSin(halfLambda) * static_cast<double>(c) / static_cast<double>(s));
     py = PortableSin(phi) / s;
   }
   p.u = 0.5f - px * 0.5f;
@@ -362,7 +366,8 @@ void ProjectOrtelius(float eu, float ev, InputPoint& p) {
 void ProjectSpinner(int32_t inputId, const Vec3F& d, float eu, float aspect, InputPoint& p) {
   float s = eu;
   if (inputId == kInputSpinnerGuessWidth) {
-    s = static_cast<float>((static_cast<double>(eu) - 0.5) * aspect / 0.222563115884176 + 0.5);
+    // (eu - 0.5) A in f32; the division by the f64 constant in f64.
+    s = static_cast<float>(static_cast<double>((eu - 0.5f) * aspect) / 0.222563115884176 + 0.5);
   }
   p.u = 1.0f - s;
   float r = std::sqrt(d.x * d.x + d.z * d.z);

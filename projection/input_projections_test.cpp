@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "projection/elementary_math.h"
 #include "projection/lazy_tables.h"
 
 namespace {
@@ -144,6 +145,43 @@ TEST_F(InputProjections, MercatorKeepsItsPointBeyondTheTopAndBottom) {
   EXPECT_EQ(m.outside, 1);
   EXPECT_LT(m.v, 0.0f);
   EXPECT_NEAR(m.u, 0.5f, 1e-6);
+}
+
+// The steps that mix f32 and f64 round where the rules say: Mercator's strip
+// height A x 2 pi and the spinner's (eu - 0.5) A are f32 products, Hammer's
+// denominator and x are formed in f64. Results must match to the bit.
+TEST_F(InputProjections, MixedPrecisionStepsRoundWhereTheRulesSay) {
+  int32_t compared = 0;
+  for (int32_t i = 0; i < 40; ++i) {
+    const Vec3F d = FromLonLat(-170.0 + 8.5 * i, -60.0 + 3.1 * i);
+    float eu, ev;
+    VectorToUvF(d, eu, ev);
+    SCOPED_TRACE(::testing::Message() << "eu " << eu << " ev " << ev);
+
+    const float mercatorAspect = 0.75f;
+    const double t = PortableTan((ev - 0.5f) * kPiF);
+    const double m = PortableLog(t + std::sqrt(t * t + 1.0));
+    EXPECT_EQ(Map(20, d, 0, mercatorAspect).v,
+              static_cast<float>(m / static_cast<double>(mercatorAspect * 6.2831855f) + 0.5));
+
+    const float phi = static_cast<float>((static_cast<double>(ev) - 0.5) * 3.141592653);
+    const float lambda = static_cast<float>((static_cast<double>(eu) - 0.5) * 6.283185307);
+    const double c = PortableCos(phi);
+    const float s = static_cast<float>(std::sqrt(PortableCos(static_cast<double>(lambda) / 2.0) * c + 1.0));
+    const float px = static_cast<float>(PortableSin(static_cast<double>(lambda) / 2.0) * c / s);
+    const Mapped hammer = Map(23, d);
+    EXPECT_EQ(hammer.u, 0.5f - px * 0.5f);
+    EXPECT_EQ(hammer.v, PortableSin(phi) / s * 0.5f + 0.5f);
+
+    const float spinnerAspect = 0.37f;
+    const float spun = static_cast<float>(static_cast<double>((eu - 0.5f) * spinnerAspect) / 0.222563115884176 + 0.5);
+    const Mapped spinner = Map(32, d, 0, spinnerAspect);
+    if (spinner.outside == 0) {
+      EXPECT_EQ(spinner.u, 1.0f - spun);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 5);
 }
 
 TEST_F(InputProjections, ZenithNadirFadesTowardTheBorders) {
