@@ -24,9 +24,10 @@ constexpr float kRobinsonY[kRobinsonRows] = {
 float InterpolateTable(const float* table, float f) {
   const float base = std::floor(f);
   const int32_t last = kLazyTableSize - 1;
-  // Casting a value beyond the i32 range is undefined: clamp as floats first.
-  const float lo = std::clamp(base, 0.0f, static_cast<float>(last));
-  const float hi = std::clamp(base + 1.0f, 0.0f, static_cast<float>(last));
+  // Casting a value beyond the i32 range is undefined: clamp as floats first
+  // (fmax and fmin also send an argument that is not a number to entry 0).
+  const float lo = std::fmin(std::fmax(base, 0.0f), static_cast<float>(last));
+  const float hi = std::fmin(std::fmax(base + 1.0f, 0.0f), static_cast<float>(last));
   const int32_t i0 = static_cast<int32_t>(lo);
   const int32_t i1 = static_cast<int32_t>(hi);
   return table[i0] + (table[i1] - table[i0]) * (f - static_cast<float>(i0));
@@ -87,8 +88,9 @@ float MollweideTheta(float phi, float* table) {
 
 float RobinsonLookup(float t, float& X) {
   const float a = std::fabs(t) * 18.0f;
-  // Callers keep |t| <= 1; the clamp only keeps a stray value in the arrays.
-  const float row = std::clamp(std::floor(a), 0.0f, 18.0f);
+  // Callers keep |t| <= 1; the clamp only keeps a stray value (or one that
+  // is not a number) inside the arrays.
+  const float row = std::fmin(std::fmax(std::floor(a), 0.0f), 18.0f);
   const int32_t i = static_cast<int32_t>(row);
   const float f = a - row;
   float Y = kRobinsonY[i] + (kRobinsonY[i + 1] - kRobinsonY[i]) * f;

@@ -89,4 +89,21 @@ TEST(EggProfile, EndsOfTheEllipseAndTheEgg) {
   EXPECT_EQ(p.z, 0.0f);
 }
 
+// A value that is not a number must not become an index: every lookup stays
+// inside its table and answers with no number.
+TEST(LazyTables, AnArgumentThatIsNotANumberStaysInsideTheTables) {
+  const float nan = std::nanf("");
+  float mollweide[kLazyTableSize];
+  MarkLazyTable(mollweide);
+  EXPECT_TRUE(std::isnan(MollweideTheta(nan, mollweide)));
+  float curve[kCurveTableSize];
+  MarkLazyTable(curve);
+  EXPECT_TRUE(std::isnan(RobinsonInverse(nan, curve)));
+  MarkLazyTable(curve);
+  EXPECT_TRUE(std::isnan(EggArcTable(nan, curve, 1.0f, 0)));
+  float X;
+  EXPECT_TRUE(std::isnan(RobinsonLookup(nan, X)));
+  EXPECT_TRUE(std::isnan(X));
+}
+
 }  // namespace
