@@ -479,6 +479,8 @@ TEST(SettingsFile, OpenFailures) {
   // A device that refuses every write: the failure is reported.
   PathRecord full;
   std::strcpy(full.path, "/dev/full");
-  if (fs::exists("/dev/full")) EXPECT_EQ(SaveSettingsRecord(&p, &full, false), kFileWriteFailed);
+  if (fs::exists("/dev/full")) {
+    EXPECT_EQ(SaveSettingsRecord(&p, &full, false), kFileWriteFailed);
+  }
 #endif
 }
