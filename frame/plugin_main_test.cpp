@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,69 @@
 #include "platform/debug_output.h"
 
 namespace {
+
+// A smooth panorama for the source: it wraps around in x and is flat at the
+// poles, so that the default settings, which render the equirectangular
+// image onto itself, give it back within the sampling kernel's softening.
+void SmoothSource(FakeHost& host) {
+  for (int32_t y = 0; y < host.height; ++y) {
+    const double lat = std::cos(3.141592653589793 * ((y + 0.5) / host.height - 0.5));
+    for (int32_t x = 0; x < host.width; ++x)
+      for (int32_t p = 0; p < host.planes; ++p) {
+        const double f = 0.5 + 0.4 * lat * std::sin(6.283185307179586 * (x + 0.5) / host.width * (p + 1) + p);
+        uint8_t* at = host.source.data() + host.PixelOffset(x, y) + static_cast<size_t>(p) * host.sampleBytes;
+        if (host.sampleBytes == 1) {
+          *at = static_cast<uint8_t>(f * 255.0 + 0.5);
+        } else if (host.sampleBytes == 2) {
+          const uint16_t v = static_cast<uint16_t>(f * 32768.0 + 0.5);
+          std::memcpy(at, &v, 2);
+        } else {
+          const float v = static_cast<float>(f);
+          std::memcpy(at, &v, 4);
+        }
+      }
+  }
+}
+
+double SampleOf(const FakeHost& host, const std::vector<uint8_t>& pixels, size_t i) {
+  if (host.sampleBytes == 1) return pixels[i] / 255.0;
+  if (host.sampleBytes == 2) {
+    uint16_t v;
+    std::memcpy(&v, pixels.data() + i * 2, 2);
+    return v / 32768.0;
+  }
+  float v;
+  std::memcpy(&v, pixels.data() + i * 4, 4);
+  return v;
+}
+
+// The run wrote the whole image and it came back close to the source: on
+// average within a hundredth, and no more than a few samples (the rows on
+// the poles, where longitude is undefined) off by a tenth. A pixel that was
+// never written would be off by about half. The document must be twice as
+// wide as high, so that the equirectangular picture fills it.
+void ExpectReproduced(const FakeHost& host) {
+  const size_t count = host.source.size() / host.sampleBytes;
+  double sum = 0.0;
+  size_t far = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const double d = std::fabs(SampleOf(host, host.image, i) - SampleOf(host, host.source, i));
+    sum += d;
+    if (d > 0.1) ++far;
+  }
+  EXPECT_LT(sum / count, 0.01);
+  EXPECT_LE(far, count / 100);
+}
+
+// Every sample was written: the document starts black, and neither the
+// smooth source nor the white backdrop has a zero sample.
+void ExpectAllWritten(const FakeHost& host) {
+  const size_t count = host.source.size() / host.sampleBytes;
+  size_t unwritten = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (SampleOf(host, host.image, i) == 0.0) ++unwritten;
+  EXPECT_EQ(unwritten, 0u);
+}
 
 int gDebugLines = 0;
 std::string gLastDebugLine;
@@ -29,7 +94,8 @@ class PluginMainTest : public ::testing::Test {
     ClearBoxesShown();
     gDebugLines = 0;
     SetDebugLineSink(CountDebugLine);
-    host.SetImage(kImageModeRGB, 8, 700, 530, 3);
+    host.SetImage(kImageModeRGB, 8, 700, 350, 3);
+    SmoothSource(host);
   }
   void TearDown() override { SetDebugLineSink(nullptr); }
 
@@ -57,8 +123,8 @@ TEST_F(PluginMainTest, FullRunReproducesTheImageAndWritesOneDebugLinePerCall) {
   EXPECT_EQ(host.result, 0);
   EXPECT_EQ(gDebugLines, 5);
   EXPECT_EQ(gLastDebugLine, ">>> PluginMain 64bit\n");
-  EXPECT_EQ(host.image, host.source);
-  // Two tiles across, two down; continue asked for nothing more.
+  ExpectReproduced(host);
+  // Continue asked for nothing more.
   const VRect empty = {0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(&host.big.inRect32, &empty, sizeof empty), 0);
   EXPECT_EQ(std::memcmp(&host.big.outRect32, &empty, sizeof empty), 0);
@@ -68,7 +134,7 @@ TEST_F(PluginMainTest, FullRunReproducesTheImageAndWritesOneDebugLinePerCall) {
   EXPECT_EQ(Engine()->showDialog, 0);
 }
 
-TEST_F(PluginMainTest, PassThroughIsExactAtEveryDepthAndWithSixteenBitRects) {
+TEST_F(PluginMainTest, EveryDepthAndSixteenBitRectsReproduceTheImage) {
   struct Case {
     int16_t mode, depth;
     int32_t planes;
@@ -79,26 +145,37 @@ TEST_F(PluginMainTest, PassThroughIsExactAtEveryDepthAndWithSixteenBitRects) {
                         {kImageModeRGB96, 32, 3, true},     {kImageModeGray32, 32, 2, true}};
   for (const Case& c : cases) {
     FakeHost run;
-    run.SetImage(c.mode, c.depth, 600, 513, c.planes, c.use32Bit);
+    run.SetImage(c.mode, c.depth, 1026, 513, c.planes, c.use32Bit);
+    SmoothSource(run);
+    // A plane beyond the colours is the layer's transparency.
+    const int16_t colours = c.planes >= 3 ? 3 : 1;
+    if (c.planes > colours) {
+      run.record.filterCase = kFilterCaseEditableTransparencyNoSelection;
+      run.record.inLayerPlanes = colours;
+    }
     for (int16_t s : kFullRun) {
       run.result = 0;
       run.Call(s);
       ASSERT_EQ(run.result, 0) << "mode " << c.mode << " selector " << s;
     }
-    EXPECT_EQ(run.image, run.source) << "mode " << c.mode << " depth " << c.depth;
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " depth " << c.depth);
+    ExpectReproduced(run);
   }
 }
 
 TEST_F(PluginMainTest, DocumentWiderThanSixteenBitRectsRunsOnThirtyTwoBitRects) {
   FakeHost run;
   run.SetImage(kImageModeGrayScale, 8, 40000, 3, 1);
+  SmoothSource(run);
   for (int16_t s : kFullRun) {
     run.result = 0;
     run.Call(s);
     ASSERT_EQ(run.result, 0) << "selector " << s;
   }
-  EXPECT_EQ(run.image, run.source);
-  EXPECT_EQ(run.advanceCalls, 79);  // 79 tiles across
+  // The equirectangular picture is a few pixels wide in the middle of the
+  // strip; the rest is backdrop.
+  ExpectAllWritten(run);
+  EXPECT_EQ(run.advanceCalls, 79 + 313);  // 79 import tiles across, then 313 render tiles
 }
 
 TEST_F(PluginMainTest, HostOrdersOfSelectorsAllReproduceTheImage) {
@@ -115,7 +192,8 @@ TEST_F(PluginMainTest, HostOrdersOfSelectorsAllReproduceTheImage) {
   };
   for (const auto& order : orders) {
     FakeHost run;
-    run.SetImage(kImageModeRGB, 8, 300, 200, 3);
+    run.SetImage(kImageModeRGB, 8, 300, 150, 3);
+    SmoothSource(run);
     AboutRecord about{};
     for (int16_t s : order) {
       run.result = 0;
@@ -126,7 +204,7 @@ TEST_F(PluginMainTest, HostOrdersOfSelectorsAllReproduceTheImage) {
       run.Call(s);
       ASSERT_EQ(run.result, 0) << "selector " << s;
     }
-    EXPECT_EQ(run.image, run.source);
+    ExpectReproduced(run);
     EXPECT_EQ(run.newCalls, 2);  // each handle made once
     const EngineState* engine =
         reinterpret_cast<const EngineState*>(reinterpret_cast<HostHandle>(run.dataSlot)->bytes.data());
@@ -138,7 +216,7 @@ TEST_F(PluginMainTest, SkippedParametersCreatesBothHandlesAtPrepare) {
   Run({kSelectorPrepare, kSelectorStart, kSelectorContinue, kSelectorFinish});
   EXPECT_EQ(host.result, 0);
   EXPECT_EQ(host.newCalls, 2);
-  EXPECT_EQ(host.image, host.source);
+  ExpectReproduced(host);
   // The new records are set up although parameters never ran.
   EXPECT_EQ(Params()->lastPsdPath.path[0], '\0');
   EXPECT_EQ(Params()->psdSizeMode, 1);  // first-run defaults of the start
@@ -225,7 +303,9 @@ TEST_F(PluginMainTest, AbortStopsTheRenderBetweenTiles) {
   host.abortAfterPolls = 0;
   Run({kSelectorPrepare, kSelectorStart});
   EXPECT_EQ(host.result, kResultUserCancel);
-  EXPECT_EQ(host.advanceCalls, 1);  // the first tile only
+  // The import's two tiles; the render stops at its first finished tile
+  // without asking the host for it.
+  EXPECT_EQ(host.advanceCalls, 2);
 }
 
 TEST_F(PluginMainTest, PrepareLowersMaxSpaceToTheBandBound) {
