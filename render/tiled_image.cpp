@@ -287,7 +287,11 @@ bool ImageCreate(TiledImage* image, int32_t width, int32_t height, int32_t pixel
   image->padded = 0;
   const VRect rect = {0, 0, height, width};
   const int64_t pixels = PyramidPixelCount(rect, false);
-  if (!AllocImageTiles(image, pixelType, width, height)) return false;
+  if (!AllocImageTiles(image, pixelType, width, height)) {
+    // Whether the table or a tile failed, the image is left empty.
+    image->contentState = 0;
+    return false;
+  }
   image->pixelType = pixelType;
   image->channels = PixelTypeChannels(pixelType);
   image->bytesPerChannel = PixelTypeChannelBytes(pixelType);

@@ -147,7 +147,17 @@ TEST(TiledImage, BadArgumentsAndFailedAllocationsLeaveNothing) {
   EXPECT_EQ(im->tiles, nullptr);
   EXPECT_EQ(ImageBlocksLive(), live);
 
+  // The table fails: empty, its content forgotten.
+  im->contentState = 101;
+  ImageBlockFailAfter(0);
+  EXPECT_FALSE(ImageCreate(im, 100, 100, kPixelRGBA8, 0, false));
+  ImageBlockFailAfter(-1);
+  EXPECT_EQ(im->tiles, nullptr);
+  EXPECT_EQ(im->tileCount, 0);
+  EXPECT_EQ(im->contentState, 0);
+
   // The table and three tiles succeed, the fourth tile fails.
+  im->contentState = 101;
   ImageBlockFailAfter(4);
   EXPECT_FALSE(ImageCreate(im, 1500, 1500, kPixelRGBA8, 0, false));
   ImageBlockFailAfter(-1);
