@@ -118,9 +118,9 @@ void ProjectGores(int32_t inputId, float eu, float ev, InputPoint& p) {
 
   // Step 1: the gore under the direction, counted from the left.
   const float w = 1.0f - eu;
-  int32_t gore = static_cast<int32_t>(std::floor(nf * w));
-  if (gore < 0) gore = 0;
-  if (gore > n - 1) gore = n - 1;  // w = 1 lies on the right edge of the last gore
+  // Clamped as a float before the cast: w = 1 lies on the right edge of the
+  // last gore, and a direction that is not a number must not become an index.
+  const int32_t gore = static_cast<int32_t>(std::fmin(std::fmax(std::floor(nf * w), 0.0f), nf - 1.0f));
   const float c = static_cast<float>(gore) - h;
 
   // Step 2: longitude, latitude and the gore's central meridian.

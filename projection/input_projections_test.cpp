@@ -253,6 +253,13 @@ TEST_F(InputProjections, GoresHaveOneRegionEachAndAFiniteEquator) {
     petals.insert(m.region);
   }
   EXPECT_EQ(petals.size(), 12u);
+  // A direction that is not a number lies in no gore.
+  const float nan = std::nanf("");
+  for (int32_t id : {12, 19, 25}) {
+    const Mapped m = Map(id, {nan, nan, nan});
+    EXPECT_EQ(m.outside, 1) << id;
+    EXPECT_EQ(m.region, -1) << id;
+  }
 }
 
 TEST(CubeFaceOf, AxesAndTies) {
