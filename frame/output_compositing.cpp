@@ -40,16 +40,21 @@ float ReadSample(const uint8_t* p, int32_t index) {
   return static_cast<float>(p[index]);
 }
 
-// c x M stored as the host's sample type (integers truncated).
+// An integer sample of a colour channel in 0..1. Rounded to the nearest: the
+// blend quantises to 1/32768 first, so truncation would take one unit off
+// most 8-bit values (a flat grey 90 would come back 89).
+int32_t IntegerSample(float c, float max) { return static_cast<int32_t>(c * max + 0.5f); }
+
+// c x M stored as the host's sample type.
 void WriteSample(uint8_t* p, int32_t index, float c, float max) {
-  const float value = c * max;
   if (Is16BitImage()) {
-    const uint16_t s = static_cast<uint16_t>(static_cast<int32_t>(value));
+    const uint16_t s = static_cast<uint16_t>(IntegerSample(c, max));
     std::memcpy(p + index * 2, &s, 2);
   } else if (Is32BitImage()) {
+    const float value = c * max;
     std::memcpy(p + index * 4, &value, 4);
   } else {
-    p[index] = static_cast<uint8_t>(static_cast<int32_t>(value));
+    p[index] = static_cast<uint8_t>(IntegerSample(c, max));
   }
 }
 
@@ -76,10 +81,10 @@ void WritePreviewPixel(int32_t x, int32_t y, const float rgba[4]) {
   uint8_t* at = engine->previewBuffer + static_cast<int64_t>(y) * engine->previewWidth + x;
   const int64_t plane = engine->previewPlaneSize;
   if (engine->previewPlanes < 3) {
-    at[0] = static_cast<uint8_t>(static_cast<int32_t>(rgba[1] * 255.0f));
+    at[0] = static_cast<uint8_t>(IntegerSample(rgba[1], 255.0f));
     return;
   }
-  for (int32_t c = 0; c < 3; ++c) at[c * plane] = static_cast<uint8_t>(static_cast<int32_t>(rgba[c] * 255.0f));
+  for (int32_t c = 0; c < 3; ++c) at[c * plane] = static_cast<uint8_t>(IntegerSample(rgba[c], 255.0f));
 }
 
 void WriteHostPixel(int32_t x, int32_t y, const float rgba[4], int32_t rowMode, const TilingPlan& plan) {

@@ -11,59 +11,15 @@
 
 #include "frame/preview_area.h"
 #include "host/host_session.h"
+#include "host/test_images.h"
 #include "render/source_test_host.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
-// A smooth panorama that wraps around in x and is flat at the poles, so
-// that a render which keeps the sphere in place reproduces it closely.
-HostImage SmoothPanorama(int32_t width, int32_t height, int32_t colours, bool alpha, int32_t depth) {
-  HostImage image;
-  InitImage(image, width, height, colours, alpha, depth);
-  const int32_t planes = ImagePlanes(image);
-  uint8_t* out = image.pixels.data();
-  for (int32_t y = 0; y < height; ++y) {
-    const double lat = std::cos(3.141592653589793 * ((y + 0.5) / height - 0.5));
-    for (int32_t x = 0; x < width; ++x) {
-      for (int32_t p = 0; p < planes; ++p) {
-        const bool isAlpha = alpha && p == planes - 1;
-        const double wave = std::sin(kTwoPi * (x + 0.5) / width * (p + 1) + p);
-        const double f = isAlpha ? 0.55 + 0.4 * lat * std::cos(kTwoPi * (x + 0.5) / width) : 0.5 + 0.4 * lat * wave;
-        if (depth == 8) {
-          *out++ = static_cast<uint8_t>(f * 255.0 + 0.5);
-        } else if (depth == 16) {
-          const uint16_t v = static_cast<uint16_t>(f * 32768.0 + 0.5);
-          std::memcpy(out, &v, 2);
-          out += 2;
-        } else {
-          const float v = static_cast<float>(f);
-          std::memcpy(out, &v, 4);
-          out += 4;
-        }
-      }
-    }
-  }
-  return image;
-}
-
 // Sample (x, y, plane) as a fraction of full scale.
 double Sample(const HostImage& image, int32_t x, int32_t y, int32_t p) {
-  const int32_t planes = ImagePlanes(image);
-  const size_t i = (static_cast<size_t>(y) * image.width + x) * planes + p;
-  if (image.depth == 8) return image.pixels[i] / 255.0;
-  if (image.depth == 16) {
-    uint16_t v;
-    std::memcpy(&v, image.pixels.data() + i * 2, 2);
-    return v / 32768.0;
-  }
-  float v;
-  std::memcpy(&v, image.pixels.data() + i * 4, 4);
-  return v;
+  return ImageSampleValue(image, (static_cast<size_t>(y) * image.width + x) * ImagePlanes(image) + p);
 }
-
-double Unit(int32_t depth) { return depth == 8 ? 1.0 / 255.0 : depth == 16 ? 1.0 / 32768.0 : 1e-6; }
 
 HostRunResult RunScripted(HostSession& session, std::vector<std::string> settings) {
   UseSourceTestTempFolder();
@@ -77,7 +33,7 @@ TEST(Render, EquirectangularToItselfReproducesTheSourceAtEveryDepth) {
     for (const int32_t colours : {1, 3}) {
       SCOPED_TRACE(testing::Message() << "depth " << depth << ", " << colours << " colours");
       HostSession session;
-      session.image = SmoothPanorama(256, 128, colours, false, depth);
+      session.image = SmoothPanoramaImage(256, 128, colours, false, depth);
       session.options.scrambleOutBuffers = true;
       const HostImage before = session.image;
       const HostRunResult run = RunScripted(session, {"latitude=0", "longitude=0", "spin=0"});
@@ -99,7 +55,7 @@ TEST(Render, EquirectangularToItselfReproducesTheSourceAtEveryDepth) {
 
 TEST(Render, LongitudeNinetyTurnsThePanoramaByAQuarter) {
   HostSession plain, turned;
-  plain.image = turned.image = SmoothPanorama(256, 128, 3, false, 8);
+  plain.image = turned.image = SmoothPanoramaImage(256, 128, 3, false, 8);
   ASSERT_TRUE(RunScripted(plain, {"latitude=0", "longitude=0", "spin=0"}).ok);
   ASSERT_TRUE(RunScripted(turned, {"latitude=0", "longitude=90", "spin=0"}).ok);
   int32_t worst = 0;
@@ -117,7 +73,7 @@ TEST(Render, TransparencyAndTheSelectionAreHonouredAtEveryDepth) {
   for (const int32_t depth : {8, 16, 32}) {
     SCOPED_TRACE(testing::Message() << "depth " << depth);
     HostSession session;
-    session.image = SmoothPanorama(256, 128, 3, true, depth);
+    session.image = SmoothPanoramaImage(256, 128, 3, true, depth);
     // Nothing selected on the left half, everything on the right half.
     InitImage(session.mask, 256, 128, 1, false, 8);
     for (int32_t y = 0; y < 128; ++y)
@@ -125,8 +81,8 @@ TEST(Render, TransparencyAndTheSelectionAreHonouredAtEveryDepth) {
     const HostImage before = session.image;
     const HostRunResult run = RunScripted(session, {"latitude=0", "longitude=90", "spin=0"});
     ASSERT_TRUE(run.ok) << run.message;
-    // The unselected half keeps its pixels (to one unit of the truncating
-    // store); the selected half shows the turned panorama, alpha included.
+    // The unselected half keeps its pixels exactly; the selected half shows
+    // the turned panorama, alpha included.
     double unselected = 0.0, selected = 0.0;
     for (int32_t y = 0; y < 128; ++y)
       for (int32_t x = 0; x < 256; ++x)
@@ -138,7 +94,7 @@ TEST(Render, TransparencyAndTheSelectionAreHonouredAtEveryDepth) {
             selected = std::max(selected, std::fabs(now - Sample(before, (x + 64) % 256, y, p)));
           }
         }
-    EXPECT_LE(unselected, Unit(depth) * 1.01);
+    EXPECT_EQ(unselected, 0.0);
     EXPECT_LT(selected, 0.02);
   }
 }
@@ -177,7 +133,7 @@ void ExpectSameView(const HostView& a, const HostView& b) {
 }
 
 TEST(Render, ARenderLeavesSettingsRectsZoomAndPanAsItFoundThem) {
-  WithEngine(SmoothPanorama(300, 150, 3, false, 8), [](EngineState* engine, HostSession&) {
+  WithEngine(SmoothPanoramaImage(300, 150, 3, false, 8), [](EngineState* engine, HostSession&) {
     gParams->latitude = 20.0f;
     gParams->longitude = 30.0f;
     MakeVRect(&engine->previewControlRect, 0, 0, 200, 200);
@@ -208,7 +164,7 @@ TEST(Render, ARenderLeavesSettingsRectsZoomAndPanAsItFoundThem) {
 }
 
 TEST(Render, ThePreviewRendersIntoThePreviewBufferAtEveryZoom) {
-  const HostImage image = SmoothPanorama(320, 160, 3, false, 8);
+  const HostImage image = SmoothPanoramaImage(320, 160, 3, false, 8);
   WithEngine(image, [&](EngineState* engine, HostSession& session) {
     MakeVRect(&engine->previewControlRect, 0, 0, 400, 400);
     for (const int32_t zoom : {1, 2, 3}) {

@@ -23,10 +23,14 @@ class PluginRun : public testing::Test {
 
 PluginLibrary PluginRun::plugin_;
 
+// The settings of a render that keeps the sphere in place.
+const std::vector<std::string> kIdentity = {"input=equirectangular", "output=equirectangular", "latitude=0",
+                                            "longitude=0", "spin=0", "glue=normal"};
+
 // Every sample the plug-in delivers must be written: out buffers come
-// scrambled, so a pass-through reproduces the document only by writing each
-// pixel of every out request.
-TEST_F(PluginRun, PassThroughReproducesEveryKindOfDocumentExactly) {
+// scrambled, so the document comes back only when each pixel of every out
+// request was written.
+TEST_F(PluginRun, ReproducesEveryKindOfDocument) {
   for (const int32_t depth : {8, 16, 32}) {
     for (const int32_t colours : {1, 3}) {
       for (const bool alpha : {false, true}) {
@@ -35,15 +39,16 @@ TEST_F(PluginRun, PassThroughReproducesEveryKindOfDocumentExactly) {
                        << "depth " << depth << ", " << colours << " colours"
                        << (alpha ? ", alpha" : "") << (selection ? ", selection" : ""));
           HostSession session;
-          // Two tile columns and rows, the last ones partial.
-          session.image = PatternImage(700, 530, colours, alpha, depth, uint32_t(depth + colours));
-          if (selection) session.mask = PatternImage(700, 530, 1, false, 8, 77);
+          // Three tile columns and two rows, the last ones partial.
+          session.image = SmoothPanoramaImage(1030, 515, colours, alpha, depth);
+          if (selection) session.mask = PatternImage(1030, 515, 1, false, 8, 77);
           session.options.scrambleOutBuffers = true;
+          session.settings.assignments = kIdentity;
           const HostImage before = session.image;
           const HostRunResult run = RunFilter(session, plugin_.pluginMain);
           ASSERT_TRUE(run.ok) << run.message;
           EXPECT_FALSE(session.outRequests.empty());
-          ASSERT_TRUE(session.image.pixels == before.pixels);
+          EXPECT_LT(LargestDifferenceOffThePoles(session.image, before), 0.01);
         }
       }
     }
@@ -52,8 +57,9 @@ TEST_F(PluginRun, PassThroughReproducesEveryKindOfDocumentExactly) {
 
 TEST_F(PluginRun, ASecondRunKeepsTheHandlesAndSkipsParameters) {
   HostSession session;
-  session.image = PatternImage(513, 3, 3, false, 8);
+  session.image = SmoothPanoramaImage(514, 257, 3, false, 8);
   session.options.scrambleOutBuffers = true;
+  session.settings.assignments = kIdentity;
   const HostImage before = session.image;
   ASSERT_TRUE(RunFilter(session, plugin_.pluginMain).ok);
   const HostHandle parameters = session.parameters;
@@ -64,7 +70,8 @@ TEST_F(PluginRun, ASecondRunKeepsTheHandlesAndSkipsParameters) {
   ASSERT_TRUE(again.ok) << again.message;
   EXPECT_EQ(session.parameters, parameters);
   EXPECT_EQ(session.dataSlot, data);
-  EXPECT_TRUE(session.image.pixels == before.pixels);
+  // Twice softened by the sampling kernel, still close.
+  EXPECT_LT(LargestDifferenceOffThePoles(session.image, before), 0.03);
 }
 
 TEST_F(PluginRun, RefusalsFailuresAndCancelsEndTheRunWithThePluginsResult) {

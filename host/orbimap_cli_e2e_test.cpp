@@ -76,15 +76,18 @@ TEST(OrbimapCommandLine, ReproducesImagesThroughThePlugin) {
     const char* output;
     bool selection;
   } cases[] = {
-      {PatternImage(517, 300, 3, false, 8), "rgb8.png", "rgb8-out.tif", false},
-      {PatternImage(300, 517, 3, true, 16), "rgba16.png", "rgba16-out.png", true},
-      {PatternImage(260, 130, 1, true, 32), "greya32.tif", "greya32-out.tiff", false},
+      {SmoothPanoramaImage(518, 259, 3, false, 8), "rgb8.png", "rgb8-out.tif", false},
+      {SmoothPanoramaImage(300, 150, 3, true, 16), "rgba16.png", "rgba16-out.png", true},
+      {SmoothPanoramaImage(260, 130, 1, true, 32), "greya32.tif", "greya32-out.tiff", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     const std::string input = folder + "/" + c.input, output = folder + "/" + c.output;
     ASSERT_EQ(WriteImageFile(input, c.image).status, ImageIoStatus::ok);
-    std::vector<std::string> args = {input, output};
+    // Settings that keep the sphere in place.
+    std::vector<std::string> args = {input, output, "--set", "input=equirectangular", "--set",
+                                     "output=equirectangular", "--set", "latitude=0", "--set", "longitude=0",
+                                     "--set", "spin=0"};
     if (c.selection) {
       const std::string mask = folder + "/mask.png";
       ASSERT_EQ(
@@ -99,7 +102,8 @@ TEST(OrbimapCommandLine, ReproducesImagesThroughThePlugin) {
     ASSERT_EQ(ReadImageFile(output, result).status, ImageIoStatus::ok);
     EXPECT_EQ(result.depth, c.image.depth);
     EXPECT_EQ(result.hasAlpha, c.image.hasAlpha);
-    EXPECT_TRUE(result.pixels == c.image.pixels);
+    ASSERT_EQ(result.pixels.size(), c.image.pixels.size());
+    EXPECT_LT(LargestDifferenceOffThePoles(result, c.image), 0.01);
   }
 }
 
@@ -112,14 +116,15 @@ TEST(OrbimapCommandLine, SizeResizesTheDocumentAndItsSelectionBeforeTheRun) {
   // The selection is given at the input's size.
   ASSERT_EQ(WriteImageFile(folder + "/mask.png", PatternImage(4, 2, 1, false, 8)).status,
             ImageIoStatus::ok);
-  const Outcome o = RunOrbimap(folder, {folder + "/flat.png", folder + "/big.png", "--size",
-                                        "600x301", "--mask", folder + "/mask.png"});
+  const Outcome o = RunOrbimap(folder, {folder + "/flat.png", folder + "/big.png", "--size", "600x300",
+                                        "--mask", folder + "/mask.png", "--set", "latitude=0", "--set",
+                                        "longitude=0", "--set", "spin=0"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   HostImage result;
   ASSERT_EQ(ReadImageFile(folder + "/big.png", result).status, ImageIoStatus::ok);
   EXPECT_EQ(result.width, 600);
-  EXPECT_EQ(result.height, 301);
-  EXPECT_EQ(result.pixels, std::vector<uint8_t>(600 * 301, 90));
+  EXPECT_EQ(result.height, 300);
+  EXPECT_EQ(result.pixels, std::vector<uint8_t>(600 * 300, 90));
 }
 
 // A TIFF of five samples a pixel: multichannel.
