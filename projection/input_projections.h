@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "projection/complex.h"
+#include "projection/projection_names.h"  // kInputProjectionCount
 #include "projection/sphere_math.h"
 
 struct PolyNet;
@@ -46,8 +47,6 @@ enum InputProjectionId : int32_t {
   kInputSpinnerGuessWidth = 32,
   kInputUnitySixFrames = 33,
 };
-
-constexpr int32_t kInputProjectionCount = 33;
 
 // Region ids of ProjectToInput.
 constexpr int32_t kRegionDefault = 2;

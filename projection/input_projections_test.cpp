@@ -8,6 +8,7 @@
 
 #include "projection/elementary_math.h"
 #include "projection/lazy_tables.h"
+#include "projection/projection_names.h"
 
 namespace {
 
@@ -453,6 +454,14 @@ TEST_F(InputProjections, InputsInvertTheOutputsOfTheSameLayout) {
     }
     EXPECT_GT(checked, 200) << pair.input;
   }
+}
+
+// The input ids and their names share one count; both headers can be used
+// together.
+TEST(InputProjectionIds, OneCountWithTheNames) {
+  EXPECT_EQ(kInputUnitySixFrames, kInputProjectionCount);
+  EXPECT_STREQ(InputProjectionName(kInputProjectionCount), "Unity 6 frames");
+  EXPECT_STREQ(InputProjectionName(kInputProjectionCount + 1), "");
 }
 
 TEST(IsSoccerInput, OnlyTwentyNine) {
