@@ -8,8 +8,9 @@
 
 #include <cstdint>
 
+#include "projection/projection_names.h"  // kBlendModeCount
+
 constexpr int32_t kBlendModeNormal = 1;
-constexpr int32_t kBlendModeCount = 69;
 
 // rendered and underlying are straight RGBA floats; the underlying pixel comes
 // from an integer image, so its channels lie in 0..1.  The rendered channels
