@@ -1,0 +1,137 @@
+#include "frame/output_compositing.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "frame/engine_state.h"
+#include "frame/filter_record.h"
+#include "frame/parameter_record.h"
+#include "frame/plugin_main.h"
+
+namespace {
+
+// The globals of a call, for a host with an 8-bit RGB image.
+class Compositing : public testing::Test {
+ protected:
+  void SetUp() override {
+    record_.imageMode = kImageModeRGB;
+    record_.depth = 8;
+    record_.planes = 3;
+    record_.filterCase = kFilterCaseFlatImageWithSelection;
+    params_.outputMode = kOutputModeFinal;
+    params_.glue = 1;
+    gFilterRecord = &record_;
+    gParams = &params_;
+    gEngine = engine_.get();
+  }
+  void TearDown() override {
+    gFilterRecord = nullptr;
+    gParams = nullptr;
+    gEngine = nullptr;
+  }
+  FilterRecord record_ = {};
+  ParameterRecord params_ = {};
+  std::unique_ptr<EngineState> engine_ = std::make_unique<EngineState>();
+};
+
+TEST_F(Compositing, SpillOverflowMovesTheExcessIntoTheOtherChannels) {
+  const struct {
+    float in[3];
+    float out[3];
+  } cases[] = {
+      {{1.4f, 0.5f, 0.5f}, {1.4f, 0.546875f, 0.546875f}},
+      {{1.2f, 1.1f, 0.2f}, {1.2f, 1.1f, 0.2703125f}},
+      {{0.5f, 1.4f, 0.5f}, {0.546875f, 1.4f, 0.546875f}},
+      {{0.2f, 1.1f, 1.2f}, {0.2703125f, 1.1f, 1.2f}},
+      {{0.9f, 0.9f, 0.9f}, {0.9f, 0.9f, 0.9f}},
+      {{1.5f, 1.5f, 1.5f}, {1.5f, 1.5f, 1.5f}},
+  };
+  for (const auto& c : cases) {
+    float rgba[4] = {c.in[0], c.in[1], c.in[2], 1.0f};
+    SpillOverflow(rgba);
+    for (int32_t k = 0; k < 3; ++k) EXPECT_NEAR(rgba[k], c.out[k], 1e-6f) << c.in[0] << " " << c.in[1];
+  }
+  // A float image keeps its over-bright channels.
+  record_.depth = 32;
+  record_.imageMode = kImageModeRGB96;
+  float bright[4] = {1.4f, 0.5f, 0.5f, 1.0f};
+  SpillOverflow(bright);
+  EXPECT_EQ(bright[1], 0.5f);
+}
+
+TEST_F(Compositing, TheSelectionMixesTheRenderWithTheUnderlyingPixel) {
+  // One pixel of a 2 x 1 tile at (4, 3): under it (100, 50, 0), the mask 64.
+  uint8_t in[6] = {0, 0, 0, 100, 50, 0};
+  uint8_t out[6] = {};
+  uint8_t mask[2] = {255, 64};
+  record_.inData = in;
+  record_.outData = out;
+  record_.maskData = mask;
+  record_.inRowBytes = record_.outRowBytes = 6;
+  record_.maskRowBytes = 2;
+  record_.inLoPlane = 0;
+  record_.inHiPlane = 2;
+  TilingPlan plan = {};
+  plan.tileRect = VRect{3, 4, 4, 6};
+  SetOutRect(VRect{3, 4, 4, 6});
+  float rgba[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  CompositeOutputPixel(5, 3, rgba, 1, plan);
+  const float m = 64 * 0.003921568627451f;
+  EXPECT_EQ(out[3], static_cast<uint8_t>((100.0f / 255 + (1.0f - 100.0f / 255) * m) * 255 + 0.5f));
+  EXPECT_EQ(out[4], static_cast<uint8_t>((50.0f / 255 + (1.0f - 50.0f / 255) * m) * 255 + 0.5f));
+  // Fully selected: the rendered colour; outside the tile nothing is written.
+  float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  CompositeOutputPixel(4, 3, white, 1, plan);
+  EXPECT_EQ(out[0], 255);
+  float again[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  CompositeOutputPixel(7, 3, again, 1, plan);
+  EXPECT_EQ(ReadMaskValue(7, 3, 1, plan), 0.0f);
+}
+
+TEST_F(Compositing, ThePreviewShowsTheCheckerboardWhereNothingIsSelected) {
+  params_.outputMode = kOutputModePreview;
+  uint8_t buffer[3 * 16 * 1] = {};
+  engine_->previewBuffer = buffer;
+  engine_->previewWidth = 16;
+  engine_->previewHeight = 1;
+  engine_->previewPlaneSize = 16;
+  engine_->previewPlanes = 3;
+  uint8_t mask[16] = {};
+  record_.maskData = mask;
+  record_.maskRowBytes = 16;
+  TilingPlan plan = {};
+  plan.tileRect = VRect{0, 0, 1, 16};
+  for (int32_t x = 0; x < 16; ++x) {
+    float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    CompositeOutputPixel(x, 0, red, 1, plan);
+  }
+  EXPECT_EQ(buffer[0], 255);       // grey 1.0 at x = 0
+  EXPECT_EQ(buffer[16 + 0], 255);
+  EXPECT_EQ(buffer[8], 204);       // grey 0.8 from x = 8
+  EXPECT_EQ(buffer[32 + 8], 204);
+  EXPECT_EQ(CheckerboardGrey(8, 8), 1.0f);
+  EXPECT_EQ(CheckerboardGrey(8, 0), 0.8f);
+  engine_->previewBuffer = nullptr;
+}
+
+TEST_F(Compositing, EditableTransparencyKeepsTheBoostedAlpha) {
+  record_.filterCase = kFilterCaseEditableTransparencyNoSelection;
+  record_.planes = 4;
+  record_.inLayerPlanes = 3;
+  uint8_t in[4] = {0, 0, 0, 0};
+  uint8_t out[4] = {};
+  record_.inData = in;
+  record_.outData = out;
+  record_.inRowBytes = record_.outRowBytes = 4;
+  record_.inHiPlane = 3;
+  TilingPlan plan = {};
+  plan.tileRect = VRect{0, 0, 1, 1};
+  SetOutRect(plan.tileRect);
+  float rgba[4] = {0.2f, 0.4f, 0.6f, 0.995f};
+  CompositeOutputPixel(0, 0, rgba, 1, plan);
+  EXPECT_EQ(out[3], 255);  // 0.995 x 1.007, clamped to 1
+  EXPECT_EQ(out[1], 102);
+}
+
+}  // namespace
