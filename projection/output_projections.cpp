@@ -233,6 +233,7 @@ void MapPixel(float x, float y, int32_t step, int32_t panX, int32_t panY, const 
   record->discValue = -1.0f;
   record->region = 0;
   // Steps 4-5.
+  if (job != nullptr) ++job->mapCalls;
   MapOutputPoint(u, v, view, record, job);
   MarkOutOfRange(record);
 }

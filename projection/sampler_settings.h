@@ -9,6 +9,7 @@ struct SamplerSettings {
   uint8_t pointSample;  // 1: sample in point mode; set per cell by the cell renderer
   int32_t maxTaps;      // most lookups of one anisotropic sample
   int32_t hints[2];     // sampler-hint words, per cell
+  int64_t texelReads;   // texels read by this view's samples (the benchmark's count)
 };
 
 constexpr int32_t kSamplerMaxTaps = 20;

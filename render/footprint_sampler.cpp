@@ -9,6 +9,12 @@
 
 namespace {
 
+// Texels of one five-tap lookup at level li with fraction frac: 25, and as
+// many again when the next level is blended in.
+int64_t LookupTexels(const TiledImage* image, int32_t li, float frac) {
+  return frac != 0.0f && li + 1 <= image->topLevel ? 50 : 25;
+}
+
 constexpr float kDeterminantFloor = 1e-6f;
 constexpr float kEigenFloor = 1e-6f;
 constexpr float kMinorRadiusFloor = 0.5f;
@@ -157,6 +163,7 @@ void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, 
   // Step 8: round, seam-crossing and small footprints take one lookup.
   if (ratio < 1.25f || seam || rMajor <= 1.0f) {
     SampleLevelBlend(image, li, frac, u, v, out);
+    settings.texelReads += LookupTexels(image, li, frac);
     return;
   }
   // Step 9: taps along the major axis over half its diameter.
@@ -179,6 +186,7 @@ void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, 
     SampleLevelBlend(image, li, frac, u + t * du, v + t * dv, tap);
     for (int32_t ch = 0; ch < 4; ++ch) sum[ch] += tap[ch];
   }
+  settings.texelReads += n * LookupTexels(image, li, frac);
   const float inv = 1.0f / static_cast<float>(n);
   for (int32_t ch = 0; ch < 4; ++ch) out[ch] = sum[ch] * inv;
 }
@@ -207,6 +215,7 @@ void SampleMip(float dudx, float dvdx, float dudy, float dvdy, float u, float v,
   const int32_t x = static_cast<int32_t>(u * static_cast<float>(image->sampleWidth[li]));
   const int32_t y = static_cast<int32_t>(v * static_cast<float>(image->sampleHeight[li]));
   ImageGetPixelF(x, y, image, li, out);
+  settings.texelReads += 1;
 }
 
 namespace {

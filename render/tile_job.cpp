@@ -1,5 +1,6 @@
 #include "render/tile_job.h"
 
+#include <chrono>
 #include <new>
 
 #include "frame/engine_state.h"
@@ -15,7 +16,23 @@
 
 namespace {
 
+RenderStatistics gStatistics = {};
+
 void RunTileHook(TileJob* job) { RunRenderJob(job, job->kind); }
+
+// The counts of a handed-over tile, timed around its compositing.
+void HandOverTileHook(TileJob* job) {
+  const auto start = std::chrono::steady_clock::now();
+  CompositeTile(job);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const VRect& tile = job->plan.tileRect;
+  gStatistics.tiles += 1;
+  gStatistics.pixels += static_cast<int64_t>(tile.right - tile.left) * (tile.bottom - tile.top);
+  gStatistics.mapCalls += job->mapCalls;
+  if (job->views != nullptr) gStatistics.texelReads += job->views[0].samplerSettings.texelReads;
+  gStatistics.compositeSeconds += elapsed.count();
+}
+
 void ReleaseTileHook(TileJob* job) {
   ReleaseTileCaches(job);
   FreeTileJob(job);
@@ -23,10 +40,13 @@ void ReleaseTileHook(TileJob* job) {
 
 }  // namespace
 
+void ResetRenderStatistics() { gStatistics = {}; }
+const RenderStatistics& CurrentRenderStatistics() { return gStatistics; }
+
 int32_t ViewsPerJob(int32_t kind) { return 1; }
 
 void InstallRenderTileHooks() {
-  const RenderTileHooks hooks = {SetupRenderTile, RunTileHook, CompositeTile, ReleaseTileHook};
+  const RenderTileHooks hooks = {SetupRenderTile, RunTileHook, HandOverTileHook, ReleaseTileHook};
   SetRenderTileHooks(&hooks);
 }
 

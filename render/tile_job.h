@@ -35,6 +35,18 @@ void InitJobSpec(JobSpec* spec);
 // The scheduler's hooks for render tiles (StartFullRender installs them).
 void InstallRenderTileHooks();
 
+// What the render tiles handed over since the last reset: the benchmark's
+// counts. Host's thread.
+struct RenderStatistics {
+  int64_t tiles;
+  int64_t pixels;
+  int64_t mapCalls;
+  int64_t texelReads;
+  double compositeSeconds;
+};
+void ResetRenderStatistics();
+const RenderStatistics& CurrentRenderStatistics();
+
 // Host's thread: views, grids, lookups and tables of a new render tile.
 // False when the views or a grid could not be allocated (the tile then
 // renders nothing).

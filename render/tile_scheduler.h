@@ -59,6 +59,8 @@ struct TileJob {
   ProjectionView* views;    // owned; viewCount of them
   CellGrid* grids;          // owned; one per view
   int32_t viewCount;
+  int64_t mapCalls;         // MapPixel calls of this tile
+  int64_t texelReads;       // source texels its samples read
   JobSpec spec;
 };
 

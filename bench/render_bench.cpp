@@ -1,0 +1,127 @@
+// Times a final render of a generated equirectangular panorama (8192 x 4096
+// RGB 8-bit unless a width is given; the height is half of it) onto the
+// equirectangular output turned by latitude 20 and longitude 30, through the
+// real host session, with one worker slot and with all processors. Prints
+// seconds per output megapixel, MapPixel calls and source texels read per
+// output pixel, and the time split between the import of the host's image,
+// the pyramid, the render and the compositing.
+//
+//   render_bench [width]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "frame/engine_state.h"
+#include "frame/filter_record.h"
+#include "frame/parameter_record.h"
+#include "frame/plugin_main.h"
+#include "frame/render_driver.h"
+#include "host/host_session.h"
+#include "host/test_images.h"
+#include "platform/threads.h"
+#include "render/mipmap.h"
+#include "render/source_import.h"
+#include "render/source_prep.h"
+#include "render/tile_job.h"
+#include "render/tile_scheduler.h"
+
+namespace {
+
+struct Timings {
+  double import, pyramid, render, composite;
+  RenderStatistics stats;
+  bool ok;
+};
+
+Timings gTimings;
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The start selector of the benchmark: the filter's start without the
+// dialog, each step of the render timed on its own.
+void BenchStart(void* record, intptr_t* data, int16_t* result) {
+  gResult = result;
+  gDataSlot = data;
+  gFilterRecord = static_cast<FilterRecord*>(record);
+  LockHandles();
+  if (gParams == nullptr || gEngine == nullptr || !AllocEngineBuffers(gEngine)) return;
+  EngineStartup(gEngine);
+  InstallSchedulerHost();
+  gParams->input = 1;
+  gParams->output = 1;
+  gParams->latitude = 20.0f;
+  gParams->longitude = 30.0f;
+  gParams->spin = 0.0f;
+  gParams->glue = 1;
+  gParams->outputMode = kOutputModeFinal;
+  const VRect filter = GetFilterRect();
+  TiledImage* source = &gEngine->images[kSourceImage];
+  gTimings.ok = ImageCreate(source, filter.right - filter.left, filter.bottom - filter.top, SourcePixelType(gEngine),
+                            kWrapClamp, false);
+  if (gTimings.ok) {
+    auto start = std::chrono::steady_clock::now();
+    gTimings.ok = ReadHostSource(source);
+    gTimings.import = Since(start);
+    source->wrapMode = WrapModeForInput(gParams->input);
+    source->edgeMode = EdgeModeForInput(gParams->input);
+    start = std::chrono::steady_clock::now();
+    gTimings.ok = gTimings.ok && BuildMipmaps(source);
+    gTimings.pyramid = Since(start);
+    gParams->sourceImported = 1;
+    ResetRenderStatistics();
+    start = std::chrono::steady_clock::now();
+    Render(kOutputModeFinal);
+    const double total = Since(start);
+    gTimings.stats = CurrentRenderStatistics();
+    gTimings.composite = gTimings.stats.compositeSeconds;
+    gTimings.render = total - gTimings.composite;
+    gTimings.ok = gTimings.ok && HostResult() == 0;
+  }
+  ClearHostRects();
+  FinishFilter(gEngine);
+}
+
+void BenchPluginMain(int16_t selector, void* record, intptr_t* data, int16_t* result) {
+  if (selector == kSelectorStart) {
+    BenchStart(record, data, result);
+    return;
+  }
+  PluginMain(selector, record, data, result);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int32_t width = argc > 1 ? std::atoi(argv[1]) : 8192;
+  const int32_t height = width / 2;
+  if (width < 2) {
+    std::fprintf(stderr, "usage: render_bench [width]\n");
+    return 2;
+  }
+  std::printf("final render of a %d x %d RGB 8-bit panorama, latitude 20, longitude 30\n", width, height);
+  std::printf("%6s %9s %8s %10s %10s %8s %8s %8s %8s\n", "slots", "seconds", "s/Mpx", "maps/px", "texels/px",
+              "import", "pyramid", "render", "composite");
+  const HostImage image = SmoothPanoramaImage(width, height, 3, false, 8);
+  const double megapixels = static_cast<double>(width) * height / 1e6;
+  for (const int32_t slots : {1, 0}) {
+    SetWorkerSlotLimit(slots);
+    HostSession session;
+    session.image = image;
+    gTimings = {};
+    const HostRunResult run = RunFilter(session, BenchPluginMain);
+    if (!run.ok || !gTimings.ok) {
+      std::fprintf(stderr, "the render failed: %s\n", run.message.c_str());
+      return 1;
+    }
+    const double seconds = gTimings.import + gTimings.pyramid + gTimings.render + gTimings.composite;
+    const double pixels = static_cast<double>(gTimings.stats.pixels);
+    std::printf("%6d %9.2f %8.3f %10.2f %10.1f %8.2f %8.2f %8.2f %8.2f\n", slots == 0 ? ProcessorCount() : slots,
+                seconds, seconds / megapixels, gTimings.stats.mapCalls / pixels, gTimings.stats.texelReads / pixels,
+                gTimings.import, gTimings.pyramid, gTimings.render, gTimings.composite);
+  }
+  return 0;
+}
