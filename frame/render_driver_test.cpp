@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/preview_area.h"
+#include "render/pixel_access.h"
 #include "host/host_session.h"
 #include "host/test_images.h"
 #include "render/source_test_host.h"
@@ -188,6 +189,61 @@ TEST(Render, ARenderLeavesSettingsRectsZoomAndPanAsItFoundThem) {
       EXPECT_EQ(std::memcmp(settings.data(), gParams, sizeof(ParameterRecord)), 0);
       FreePreviewBuffer(engine);
     }
+  });
+}
+
+TEST(Render, AnExportRendersIntoTheTargetImageItWasGiven) {
+  const HostImage image = SmoothPanoramaImage(128, 64, 3, false, 8);
+  WithEngine(image, [&](EngineState* engine, HostSession&) {
+    Render(kOutputModeFinal);  // imports the source
+    ASSERT_EQ(HostResult(), 0);
+    Workspace* workspace = engine->workspace;
+    ASSERT_TRUE(ImageCreate(&workspace->internalImage, 128, 64, kPixelRGBA8, kWrapClamp, false));
+    for (int32_t y = 0; y < 64; ++y)
+      for (int32_t x = 0; x < 128; ++x) ImageSetRGBA8(x, y, &workspace->internalImage, 0, 0, 0, 0, 0);
+    TiledImage target;
+    ImageInit(&target, engine);
+    ASSERT_TRUE(ImageCreate(&target, 128, 64, kPixelRGBA8, kWrapClamp, false));
+    // The export's own set-up, then the shared tail.
+    HostState state;
+    SaveHostState(&state, engine);
+    SettingsSnapshot snapshot = {};
+    SaveSettingsSnapshot(&snapshot, engine);
+    VRect saved;
+    SwapRenderArea(&saved, VRect{0, 0, 64, 128});
+    gParams->outputMode = kOutputModeExport;
+    workspace->targetImage = &target;
+    RunRenderAndRestore(saved, &state, &snapshot);
+    EXPECT_EQ(HostResult(), 0);
+    EXPECT_EQ(gParams->outputMode, kOutputModeFinal);
+    // The target holds the render; the internal image stays untouched.
+    double worst = 0.0;
+    for (int32_t y = 1; y < 63; ++y)
+      for (int32_t x = 0; x < 128; ++x) {
+        float shown[4], internal[4];
+        ImageGetPixelF(x, y, &target, 0, shown);
+        ImageGetPixelF(x, y, &workspace->internalImage, 0, internal);
+        EXPECT_EQ(internal[3], 0.0f);
+        for (int32_t p = 0; p < 3; ++p) worst = std::max(worst, std::fabs(shown[p] - Sample(image, x, y, p)));
+      }
+    EXPECT_LT(worst, 0.01);
+    workspace->targetImage = nullptr;
+    ImageRelease(&target);
+    ImageRelease(&workspace->internalImage);
+  });
+}
+
+TEST(Render, AnEmptyPreviewAreaReturnsAtOnce) {
+  WithEngine(SmoothPanoramaImage(64, 32, 3, false, 8), [](EngineState* engine, HostSession& session) {
+    Render(kOutputModeFinal);
+    const int32_t advances = session.advanceCalls;
+    MakeVRect(&engine->previewControlRect, 0, 0, 0, 0);
+    gParams->outputMode = kOutputModePreview;
+    SetupPreviewArea(engine, 1);
+    ASSERT_TRUE(VRectIsEmpty(engine->previewArea));
+    Render(kOutputModePreview);
+    EXPECT_EQ(HostResult(), 0);
+    EXPECT_EQ(session.advanceCalls, advances);
   });
 }
 
