@@ -11,6 +11,34 @@
 
 #include "render/tiling.h"
 
+struct TiledImage;
+
+// What every pixel of one tile reads of the host's request and the output
+// state, gathered once per tile (CompositeSetupFor); host's thread.
+struct CompositeSetup {
+  TilingPlan plan;
+  int32_t outputMode;
+  int32_t glue;
+  bool isFloat;                // the output holds floats: no blend, no spill
+  bool grey;                   // fewer than 3 planes
+  bool editableTransparency;
+  float sampleMax;             // 255, 32768 or 1
+  int32_t sampleBytes;         // 1, 2 or 4
+  const uint8_t* in;           // the host's buffers, null when absent
+  int32_t inRowBytes, inPixelSamples, inLayerPlane;
+  uint8_t* out;
+  int32_t outRowBytes, outPixelSamples, outWidth, outHeight;
+  const uint8_t* mask;
+  int32_t maskRowBytes;
+  TiledImage* target;          // export renders
+  uint8_t* preview;            // preview renders
+  int32_t previewWidth, previewHeight, previewPlaneSize, previewPlanes;
+};
+
+CompositeSetup CompositeSetupFor(const TilingPlan& plan);
+// CompositeOutputPixel with the tile's setup.
+void CompositePixel(const CompositeSetup& setup, int32_t x, int32_t y, float rgba[4]);
+
 // (x, y) in the render area's coordinates, inside the plan's tile rect,
 // which is the host's current request; rowMode 1 applies the row offsets
 // (every caller passes 1). rgba is changed.

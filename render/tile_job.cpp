@@ -171,11 +171,12 @@ void ClearTileCells(TileJob* job) {
 void CompositeTile(TileJob* job) {
   if (job->views == nullptr || job->views[0].cells == nullptr) return;
   const VRect& tile = job->plan.tileRect;
+  const CompositeSetup setup = CompositeSetupFor(job->plan);
   for (int32_t y = tile.top; y < tile.bottom; ++y) {
     for (int32_t x = tile.left; x < tile.right; ++x) {
       float rgba[4];
       GetCellRGBA(x, y, &job->views[0], rgba);
-      CompositeOutputPixel(x, y, rgba, 1, job->plan);
+      CompositePixel(setup, x, y, rgba);
     }
   }
 }
