@@ -57,8 +57,7 @@ void Render(int32_t mode) {
     SwapRenderArea(&saved, GetFilterRect());
     RequestFullArea(engine);
     if (engine->workspace != nullptr) engine->workspace->targetImage = nullptr;
-    ResetRenderArea(engine);
-    ResetProgress();
+    ResetRenderArea(engine);  // in the final render this restarts the host's progress too
   } else {
     SwapRenderArea(&saved, engine->previewArea);
     RequestHostRects(engine, gParams->zoomDivisor);

@@ -147,7 +147,7 @@ FamilyFunction FamilyOfSlot(int32_t slot) {
 bool DispatchHandler(int32_t id, const OutputPoint& point, const ProjectionView& view, MappedPoint& record,
                      TileJob* job, HandlerOutput& out) {
   FamilyFunction family = nullptr;
-  if (id > 288 && id > 337) {
+  if (id > 337) {
     // 338 mirrors, 1042 unit disc, 1044 hidden gores: not built yet, they
     // answer outside; 100335 logarithmic is a conformal output.
     if (id == 100335) {
