@@ -91,7 +91,8 @@ static uint8_t SampleToByte(const uint8_t* row, int32_t x) {
   if (Is16BitImage()) {
     uint16_t v;
     std::memcpy(&v, row + static_cast<int64_t>(x) * 2, 2);
-    return static_cast<uint8_t>(v * 2 / 257);
+    // 32768 is white; a sample beyond it stays white rather than wrapping.
+    return static_cast<uint8_t>(std::min(v * 2 / 257, 255));
   }
   return row[x];
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "frame/engine_state.h"
@@ -85,6 +87,41 @@ TEST_F(PreviewAreaTest, PreviewAreaIsTheZoomedImageCutToTheControl) {
   host.record.displayPixels = nullptr;  // no zoom support
   SetupPreviewArea(engine.get(), 4);
   EXPECT_EQ(params->zoomDivisor, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PreviewAreaTest, TheProxyFetchCopiesTheHostsZoomedPlanesAsBytes) {
+  for (const int16_t depth : {8, 16}) {
+    SCOPED_TRACE(depth);
+    host.SetImage(depth == 8 ? kImageModeRGB : kImageModeRGB48, depth, 1000, 1000, 3);
+    gFilterRecord = &host.record;
+    MakeVRect(&engine->previewControlRect, 0, 0, 120, 90);
+    params->zoomDivisor = 2;
+    params->panX = params->panY = 0;
+    SetupPreviewArea(engine.get(), 2);
+    AllocPreviewBuffer(engine.get());
+    ASSERT_NE(engine->previewBuffer, nullptr);
+    ASSERT_EQ(engine->previewWidth, 120);
+    ASSERT_EQ(engine->previewHeight, 90);
+    FetchProxyPreview(engine.get());
+    EXPECT_EQ(HostResult(), 0);
+    EXPECT_EQ(host.advanceCalls, 3);  // one request per plane
+    for (int32_t p = 0; p < 3; ++p)
+      for (int32_t y = 0; y < 90; y += 7)
+        for (int32_t x = 0; x < 120; x += 11) {
+          const uint8_t* s = host.source.data() + host.PixelOffset(2 * x, 2 * y) + p * host.sampleBytes;
+          uint16_t v16;
+          std::memcpy(&v16, s, 2);
+          const int32_t expected = depth == 8 ? s[0] : std::min(v16 * 2 / 257, 255);
+          ASSERT_EQ(engine->previewBuffer[p * engine->previewPlaneSize + y * 120 + x], expected)
+              << p << " " << x << " " << y;
+        }
+    FreePreviewBuffer(engine.get());
+    host.advanceCalls = 0;
+  }
 }
 
 }  // namespace
