@@ -181,16 +181,6 @@ void CompositeTile(TileJob* job) {
   }
 }
 
-MappedPoint* CellAt(int32_t x, int32_t y, const ProjectionView* view) {
-  if (view == nullptr || view->job == nullptr || view->cells == nullptr) return nullptr;
-  const CellGrid* grid = view->cells;
-  const VRect& tile = view->job->plan.tileRect;
-  const int32_t column = x - tile.left + 1;
-  const int32_t row = y - tile.top + 1;
-  if (column < 0 || row < 0 || column >= grid->width || row >= grid->height) return nullptr;
-  return &grid->cells[static_cast<int64_t>(row) * grid->width + column];
-}
-
 void SetCellRGBA(int32_t x, int32_t y, const ProjectionView* view, const float rgba[4]) {
   if (MappedPoint* cell = CellAt(x, y, view))
     for (int32_t c = 0; c < 4; ++c) cell->rgba[c] = rgba[c];

@@ -15,10 +15,10 @@
 
 #include "host/plugin_api.h"
 #include "projection/mapped_point.h"
+#include "projection/projection_view.h"
 #include "render/tile_scheduler.h"
 
 struct EngineState;
-struct ProjectionView;
 
 struct CellGrid {
   MappedPoint* cells;  // width x height records, row after row; null when not allocated
@@ -72,8 +72,16 @@ void ClearTileCells(TileJob* job);
 void CompositeTile(TileJob* job);
 
 // The cell of lattice point (x, y) of the view's tile; null outside the grid
-// or without a grid.
-MappedPoint* CellAt(int32_t x, int32_t y, const ProjectionView* view);
+// or without a grid. Inline: the renderer asks for every corner of every cell.
+inline MappedPoint* CellAt(int32_t x, int32_t y, const ProjectionView* view) {
+  if (view == nullptr || view->job == nullptr || view->cells == nullptr) return nullptr;
+  const CellGrid* grid = view->cells;
+  const VRect& tile = view->job->plan.tileRect;
+  const int32_t column = x - tile.left + 1;
+  const int32_t row = y - tile.top + 1;
+  if (column < 0 || row < 0 || column >= grid->width || row >= grid->height) return nullptr;
+  return &grid->cells[static_cast<int64_t>(row) * grid->width + column];
+}
 
 // Cell accessors: setters do nothing and getters answer the default given
 // for a point without a cell.
