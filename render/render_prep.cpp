@@ -43,12 +43,6 @@ bool StartFullRender() {
   return RunTiledJob(kJobRender, spec, 0) != kJobFailed;
 }
 
-void InitJobSpec(JobSpec* spec) {
-  spec->image = nullptr;
-  spec->level = -1;
-  spec->rect = VRect{0, 0, 0, 0};
-}
-
 void PrepareProjectionTables(TileJob* job) {
   if (job == nullptr || job->views == nullptr) return;
   ProjectionView* view = &job->views[0];

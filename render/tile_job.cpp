@@ -45,6 +45,12 @@ const RenderStatistics& CurrentRenderStatistics() { return gStatistics; }
 
 int32_t ViewsPerJob(int32_t kind) { return 1; }
 
+void InitJobSpec(JobSpec* spec) {
+  spec->image = nullptr;
+  spec->level = -1;
+  spec->rect = VRect{0, 0, 0, 0};
+}
+
 void InstallRenderTileHooks() {
   const RenderTileHooks hooks = {SetupRenderTile, RunTileHook, HandOverTileHook, ReleaseTileHook};
   SetRenderTileHooks(&hooks);
