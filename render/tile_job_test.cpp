@@ -45,45 +45,70 @@ TEST(CellGrid, OneCellOfBorderAroundTheTile) {
     EXPECT_EQ(GetCellGridWeight(t.left, t.top, view.get()), 0.7f);
     ClearCellPlanes(t.left, t.top, view.get());
     EXPECT_EQ(GetCellGridWeight(t.left, t.top, view.get()), 0.0f);
-    job.views = nullptr;  // owned by the test
     FreeCellGrids(&job);
+    job.views = nullptr;  // owned by the test
     delete[] job.grids;
   }
 }
 
-// A host whose answer to the second tile's request is an error.
+// A host that answers each tile's request from a script (0 past its end).
 int32_t gAdvances = 0;
 int16_t gHostAnswer = 0;
+std::vector<int16_t> gAnswers;
 std::vector<int32_t> gHandedOver;
 int32_t FinalMode() { return 0; }
 int16_t Result() { return gHostAnswer; }
 void SetResult(int16_t r) { gHostAnswer = r; }
 VRect Area() { return VRect{0, 0, 128, 512}; }
-void Advance() { gHostAnswer = ++gAdvances == 2 ? -1 : 0; }
+void Advance() {
+  const size_t i = static_cast<size_t>(gAdvances++);
+  gHostAnswer = i < gAnswers.size() ? gAnswers[i] : 0;
+}
 bool SetupNothing(TileJob*) { return true; }
 void RunNothing(TileJob*) {}
 void Record(TileJob* job) { gHandedOver.push_back(job->plan.tileIndex); }
 void ReleaseNothing(TileJob*) {}
 
-TEST(RenderJob, TheFirstHostErrorStaysTheResultAndItsTileIsNotComposited) {
+struct ScriptedRender {
   SchedulerHost host = {};
-  host.outputMode = FinalMode;
-  host.hostResult = Result;
-  host.setHostResult = SetResult;
-  host.renderArea = Area;
-  host.advanceHostState = Advance;
-  SetSchedulerHost(&host);
-  const RenderTileHooks hooks = {SetupNothing, RunNothing, Record, ReleaseNothing};
-  SetRenderTileHooks(&hooks);
-  SetWorkerSlotLimit(1);  // tiles finish in order
+  RenderTileHooks hooks = {SetupNothing, RunNothing, Record, ReleaseNothing};
+  explicit ScriptedRender(std::vector<int16_t> answers) {
+    gAdvances = 0;
+    gHostAnswer = 0;
+    gAnswers = std::move(answers);
+    gHandedOver.clear();
+    host.outputMode = FinalMode;
+    host.hostResult = Result;
+    host.setHostResult = SetResult;
+    host.renderArea = Area;
+    host.advanceHostState = Advance;
+    SetSchedulerHost(&host);
+    SetRenderTileHooks(&hooks);
+    SetWorkerSlotLimit(1);  // tiles finish in order
+  }
+  ~ScriptedRender() {
+    SetWorkerSlotLimit(0);
+    SetRenderTileHooks(nullptr);
+    SetSchedulerHost(nullptr);
+  }
+};
+
+TEST(RenderJob, TheFirstHostErrorStaysTheResultAndItsTileIsNotComposited) {
+  ScriptedRender render({0, -1});
   JobSpec spec = {nullptr, -1, VRect{0, 0, 0, 0}};
   EXPECT_EQ(RunTiledJob(kJobRender, spec, 0), kJobCompleted);
   EXPECT_EQ(gAdvances, 4);
   EXPECT_EQ(gHostAnswer, -1);  // the later successes did not overwrite it
   EXPECT_EQ(gHandedOver, (std::vector<int32_t>{0, 2, 3}));
-  SetWorkerSlotLimit(0);
-  SetRenderTileHooks(nullptr);
-  SetSchedulerHost(nullptr);
+}
+
+TEST(RenderJob, ACancelAfterAnEarlierErrorStillStopsTheFinalRender) {
+  ScriptedRender render({0, -1, -128});
+  JobSpec spec = {nullptr, -1, VRect{0, 0, 0, 0}};
+  EXPECT_EQ(RunTiledJob(kJobRender, spec, 0), kJobCancelled);
+  EXPECT_EQ(gHostAnswer, -128);
+  EXPECT_EQ(gAdvances, 3);  // the tile after the cancel is neither asked for nor composited
+  EXPECT_EQ(gHandedOver, (std::vector<int32_t>{0}));
 }
 
 }  // namespace

@@ -159,15 +159,17 @@ bool StartTile(int32_t tileIndex, int32_t kind, const JobSpec& spec, int32_t slo
 void HandOverTile(TileJob* job, int32_t outputMode) {
   if (job->kind == kJobRender) {
     // The host delivers the tile's pixels (not in exports, which render into
-    // an internal image). The first error of the job stays the host result;
-    // a tile the host did not deliver is not composited.
+    // an internal image). The first error of the job stays the host result,
+    // except that a cancel stands, so that the final render stops at the next
+    // finished tile; a tile the host did not deliver is not composited.
     bool delivered = true;
     if (outputMode != kModeExport) {
       const int16_t before = gHost.hostResult();
       gHost.setHostRects(job->plan.tileRect);
       gHost.advanceHostState();
-      delivered = gHost.hostResult() == 0;
-      if (before != 0) gHost.setHostResult(before);
+      const int16_t answer = gHost.hostResult();
+      delivered = answer == 0;
+      if (before != 0 && answer != kResultUserCancel) gHost.setHostResult(before);
     }
     if (delivered && gRender.handOverTile) gRender.handOverTile(job);
   }
