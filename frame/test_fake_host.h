@@ -89,6 +89,7 @@ struct FakeHost {
     source.resize(static_cast<size_t>(w) * h * p * sampleBytes);
     for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>((i * 131 + i / 7) & 0xFF);
     image.assign(source.size(), 0);
+    pendingOut = VRect{0, 0, 0, 0};  // an out buffer of the old image is never committed into the new one
     record.imageMode = mode;
     record.depth = depth;
     record.planes = static_cast<int16_t>(p);
