@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test of both targets: native, native under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the threaded code under ThreadSanitizer, and the
-# Windows build under wine.
+# UndefinedBehaviorSanitizer, the threaded code and whole renders under
+# ThreadSanitizer, and the Windows build under wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -25,7 +25,7 @@ run_native "$root/build/native"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_native "$root/build/asan" -DORBIMAP_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug
 TSAN_OPTIONS=halt_on_error=1 \
-  run_native "$root/build/tsan" -DORBIMAP_SANITIZE=thread -- -L 'render|platform'
+  run_native "$root/build/tsan" -DORBIMAP_SANITIZE=thread -- -R '^(render_|platform_|frame_render_driver_test)'
 
 # Windows: the cross-built libraries, a private wine prefix, and a virtual
 # display for the windows the dialog code opens.
