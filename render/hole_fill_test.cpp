@@ -5,18 +5,11 @@
 #include <memory>
 
 #include "render/pixel_access.h"
+#include "render/test_image.h"
 
 namespace {
 
-struct Image {
-  std::unique_ptr<TiledImage> holder = std::make_unique<TiledImage>();
-  TiledImage* im = holder.get();
-  Image(int32_t w, int32_t h, int32_t type) {
-    ImageInit(im, nullptr);
-    EXPECT_TRUE(ImageCreate(im, w, h, type, kWrapClamp, false));
-  }
-  ~Image() { ImageRelease(im); }
-};
+using Image = TestImage;
 
 void FillRGBA8(TiledImage* im, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   for (int32_t y = 0; y < im->levelHeight[0]; ++y)

@@ -6,18 +6,11 @@
 
 #include "render/mipmap.h"
 #include "render/pixel_access.h"
+#include "render/test_image.h"
 
 namespace {
 
-struct Image {
-  std::unique_ptr<TiledImage> holder = std::make_unique<TiledImage>();
-  TiledImage* im = holder.get();
-  Image(int32_t w, int32_t h, int32_t type, int32_t wrap = kWrapClamp) {
-    ImageInit(im, nullptr);
-    EXPECT_TRUE(ImageCreate(im, w, h, type, wrap, false));
-  }
-  ~Image() { ImageRelease(im); }
-};
+using Image = TestImage;
 
 void Fill(TiledImage* im, const float c[4]) {
   for (int32_t y = 0; y < im->levelHeight[0]; ++y)

@@ -6,19 +6,11 @@
 #include <memory>
 
 #include "render/pixel_access.h"
+#include "render/test_image.h"
 
 namespace {
 
-struct Image {
-  std::unique_ptr<TiledImage> holder = std::make_unique<TiledImage>();
-  TiledImage* im = holder.get();
-  Image(int32_t w, int32_t h, int32_t type, int32_t wrap = kWrapClamp, int32_t kernel = kKernelLanczos) {
-    ImageInit(im, nullptr);
-    EXPECT_TRUE(ImageCreate(im, w, h, type, wrap, false));
-    BuildKernelTable(&im->kernel, kernel);
-  }
-  ~Image() { ImageRelease(im); }
-};
+using Image = TestImage;
 
 void FillLevel(TiledImage* im, int32_t l, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   for (int32_t y = 0; y <= im->levelMaxY[l]; ++y)

@@ -1,4 +1,5 @@
 #include "render/pixel_access.h"
+#include "render/test_image.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,7 @@
 
 namespace {
 
-struct Image {
-  std::unique_ptr<TiledImage> holder = std::make_unique<TiledImage>();
-  TiledImage* im = holder.get();
-  Image(int32_t w, int32_t h, int32_t type, int32_t wrap = kWrapClamp) {
-    ImageInit(im, nullptr);
-    EXPECT_TRUE(ImageCreate(im, w, h, type, wrap, false));
-  }
-  ~Image() { ImageRelease(im); }
-};
+using Image = TestImage;
 
 // Column x of row 0 holds red = x % 256, green = x / 256; row y holds blue = y.
 void FillColumnsAndRows(TiledImage* im) {
