@@ -271,15 +271,18 @@ static void Omnimax(const OutputPoint& pt, HandlerOutput& out) {
   const double y0 = pt.Y - 0.135;
   const float y = static_cast<float>(2.0 * y0);
   const float r2 = x * x + y * y;
-  if (r2 > 1.0f || (y > 0.0f && (y / 0.46f) * (y / 0.46f) + x * x > 1.0f)) {
+  // The cut's half-height and the lens polynomial's constants are doubles
+  // (the single-precision ones are written out exactly), so the cut and the
+  // polar distance are formed in double.
+  if (r2 > 1.0f || (y > 0.0f && (y / 0.46) * (y / 0.46) + x * x > 1.0)) {
     out.outside = true;
     return;
   }
   const float theta = Atan2Plus180(static_cast<float>(pt.X), static_cast<float>(y0));
   const float r = std::sqrt(r2);
-  const float alpha = 1.411268949508667f * r - 0.094389f * PortablePowF(r, 3.0f) +
-                      0.256740003824234f * PortablePowF(r, 5.0f);
-  SetDirection(out, PolarDirection(theta, alpha * 0.6366197723675814f));
+  const double alpha = 1.411268949508667f * r - 0.094389 * PortablePowF(r, 3.0f) +
+                       0.256740003824234f * PortablePowF(r, 5.0f);
+  SetDirection(out, PolarDirection(theta, static_cast<float>(alpha * 0.6366197723675814)));
 }
 
 // The rectilinear ray of the raw output point without lens shift; the FOV

@@ -272,3 +272,16 @@ TEST(OutputFamilies, RelatedOutputsAgree) {
     EXPECT_LT(DirectionDistance(DirectionAt(85, bottom, sq), DirectionAt(16, doubled, sq)), 1e-6);
   }
 }
+
+// The Omnimax dome's cut below the centre line is an ellipse of half-height
+// 0.46 as a double: a point at the single-precision 0.46 (a little beyond
+// 0.46) lies outside, the float below it inside.
+TEST(OutputFamilies, OmnimaxCutAtItsHalfHeight) {
+  const ProjectionView view = MakeOutputView(43, 1.0f, 90.0f);
+  OutputPoint p = MakeOutputPoint(0.5f, 0.5f, view);
+  p.X = 0.0;
+  p.Y = 0.135 + 0.46f / 2.0;
+  EXPECT_TRUE(RunOutputHandler(p, view).outside);
+  p.Y = 0.135 + std::nextafter(0.46f, 0.0f) / 2.0;
+  EXPECT_FALSE(RunOutputHandler(p, view).outside);
+}
