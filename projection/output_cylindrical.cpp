@@ -42,11 +42,16 @@ static void Equirectangular(const OutputPoint& pt, HandlerOutput& out) {
 }
 
 // The shared outside test of Hammer and Mollweide: the point must lie inside
-// the 2:1 ellipse q <= 2, and z y must be a sine. Returns false when outside.
-static bool InsideHammerEllipse(float x, float y, float& q, float& z) {
-  const float r = std::sqrt(x * x * 0.25f + y * y);
-  q = r * r;
+// the 2:1 ellipse q <= 2, and z y must be a sine. Hammer forms z from q
+// passed through its square root and back (squaredRoot), Mollweide from q
+// itself. Returns false when outside.
+static bool InsideHammerEllipse(float x, float y, bool squaredRoot, float& q, float& z) {
+  q = x * x * 0.25f + y * y;
   if (q > 2.0f) return false;
+  if (squaredRoot) {
+    const float r = std::sqrt(q);
+    q = r * r;
+  }
   z = std::sqrt(1.0f - q * 0.25f);
   return !(z * y < -1.0f || z * y > 1.0f);
 }
@@ -58,7 +63,7 @@ static void Hammer(const OutputPoint& pt, HandlerOutput& out) {
   const float y = static_cast<float>(kHammerScale * pt.Y);
   // Steps 2-3: inside the ellipse.
   float q, z;
-  if (!InsideHammerEllipse(x, y, q, z)) {
+  if (!InsideHammerEllipse(x, y, true, q, z)) {
     out.outside = true;
     return;
   }
@@ -153,7 +158,7 @@ static void Mollweide(const OutputPoint& pt, HandlerOutput& out) {
   const float x = static_cast<float>(kHammerScale * pt.X);
   const float y = static_cast<float>(kHammerScale * pt.Y);
   float q, z;
-  if (!InsideHammerEllipse(x, y, q, z)) {
+  if (!InsideHammerEllipse(x, y, false, q, z)) {
     out.outside = true;
     return;
   }
@@ -162,7 +167,8 @@ static void Mollweide(const OutputPoint& pt, HandlerOutput& out) {
   // Step 4: latitude, from 2 theta + sin 2 theta = pi sin phi.
   const float phi = PortableAsinF((PortableSinF(2.0f * theta) + 2.0f * theta) / kPiF);
   // Step 5: longitude.
-  const float c = PortableCosF(theta) * 2.82842712474619f;
+  // 2 sqrt 2 as a double: the product is rounded once.
+  const float c = static_cast<float>(PortableCosF(theta) * 2.82842712474619);
   const float lambda = c > 0.0f ? x * kPiSingle / c + kPiSingle : 0.0f;
   // Step 6.
   Vec3F d;
