@@ -140,9 +140,11 @@ void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, 
     const float B = -2.0f * (p0 * p1 + p2 * p3);
     const float ac = A * C;
     const float bb = B * B / 4.0f;
-    const float det = std::max(static_cast<float>(static_cast<double>(ac) - static_cast<double>(bb)),
-                               kDeterminantFloor);
-    const float F = 1.0f / det;
+    // The difference in double, so a near-degenerate footprint keeps its
+    // bits until the reciprocal is rounded.
+    const double det = std::max(static_cast<double>(ac) - static_cast<double>(bb),
+                                static_cast<double>(kDeterminantFloor));
+    const float F = static_cast<float>(1.0 / det);
     a = F * A;
     c = F * C;
     b = F * B;
@@ -152,7 +154,7 @@ void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, 
     const float k = 1.0f - s / 2.0f;
     rMajor = std::sqrt(2.0f / lambda1) * k;
     rMinor = std::max(std::sqrt(2.0f / lambda2) * k, kMinorRadiusFloor);
-    level = static_cast<float>(std::log(rMinor) * 1.442695040888963);
+    level = static_cast<float>(PortableLogF(rMinor) * 1.442695040888963);
     settings.lastLevel = level;
   }
   // Step 7.
@@ -176,9 +178,9 @@ void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, 
   n = std::max(std::min(n, settings.maxTaps), 2);
   float theta = static_cast<float>(PortableAtan(b / (c - a))) / 2.0f;
   if (c > a) theta += 1.5707964f;
-  const float spacing = w * rMajor / static_cast<float>(n - 1);
-  const float du = PortableCosF(theta) * spacing * image->invLevelWidth[0];
-  const float dv = PortableSinF(theta) * spacing * image->invLevelHeight[0];
+  const float gaps = static_cast<float>(n - 1);
+  const float du = PortableCosF(theta) * w * rMajor / gaps * image->invLevelWidth[0];
+  const float dv = PortableSinF(theta) * w * rMajor / gaps * image->invLevelHeight[0];
   float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   for (int32_t i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) - static_cast<float>(n - 1) / 2.0f;
@@ -193,7 +195,12 @@ void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, 
 
 void SampleMip(float dudx, float dvdx, float dudy, float dvdy, float u, float v, int32_t mode,
                const TiledImage* image, float out[4], float sharpen, SamplerSettings& settings) {
-  // Step 1.
+  // Step 1 (a position that is not a number yields nothing, as in the
+  // anisotropic sampler, instead of a texel index cast from NaN).
+  if (std::isnan(u) || std::isnan(v)) {
+    Clear(out);
+    return;
+  }
   float offset = 0.0f;
   if (FoldCoordinates(&u, &v, &offset, image->edgeMode, image) & kFoldTransparent) {
     Clear(out);

@@ -102,6 +102,12 @@ TEST(SampleAnisotropic, NaNAndTransparentPositionsGiveNothing) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   SampleAnisotropic(0.1f, 0, 0, 0.1f, nan, 0.5f, kFootprintFull, &img.image, out, 0.0f, s);
   for (float c : out) EXPECT_EQ(c, 0.0f);
+  // The isotropic sampler likewise, also in point mode: no texel is read.
+  for (int32_t mode : {kFootprintFull, kFootprintPoint}) {
+    float mip[4] = {1, 1, 1, 1};
+    SampleMip(0.1f, 0, 0, 0.1f, 0.5f, nan, mode, &img.image, mip, 0.0f, s);
+    for (float c : mip) EXPECT_EQ(c, 0.0f);
+  }
   img.image.edgeMode = kEdgeTransparent;
   out[3] = 1.0f;
   SampleAnisotropic(0.1f, 0, 0, 0.1f, 1.5f, 0.5f, kFootprintFull, &img.image, out, 0.0f, s);
