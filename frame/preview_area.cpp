@@ -1,6 +1,7 @@
 #include "frame/preview_area.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "frame/engine_state.h"
@@ -39,9 +40,13 @@ void ComputeFitZoom(EngineState* engine, VRect image, VRect* control, int32_t* z
   const int32_t imageHeight = image.bottom - image.top;
   const int32_t controlWidth = control->right - control->left;
   const int32_t controlHeight = control->bottom - control->top;
-  const int32_t zx = CeilDiv(imageWidth, std::min(controlWidth, imageWidth));
-  const int32_t zy = CeilDiv(imageHeight, std::min(controlHeight, imageHeight));
-  const int32_t fit = std::max(zx, zy);
+  // An empty rect has no ratio to fit (and would divide by zero): zoom 1.
+  int32_t fit = 1;
+  if (imageWidth > 0 && imageHeight > 0 && controlWidth > 0 && controlHeight > 0) {
+    const int32_t zx = CeilDiv(imageWidth, std::min(controlWidth, imageWidth));
+    const int32_t zy = CeilDiv(imageHeight, std::min(controlHeight, imageHeight));
+    fit = std::max(zx, zy);
+  }
   *control = image;
   ScaleVRect(control, 1, fit);
   engine->fitZoom = fit;
@@ -86,6 +91,9 @@ static uint8_t SampleToByte(const uint8_t* row, int32_t x) {
   if (Is32BitImage()) {
     float v;
     std::memcpy(&v, row + static_cast<int64_t>(x) * 4, 4);
+    // A sample that is not a number shows black instead of an undefined
+    // conversion.
+    if (std::isnan(v)) return 0;
     return static_cast<uint8_t>(static_cast<int32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f));
   }
   if (Is16BitImage()) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "frame/engine_state.h"
@@ -52,6 +54,17 @@ TEST_F(PreviewAreaTest, FitZoomTakesTheLargerCeilingRatio) {
   MakeVRect(&image, 0, 0, 100, 50);  // smaller than the control
   ComputeFitZoom(engine.get(), image, &control, &zoom);
   EXPECT_EQ(zoom, 1);
+  // An empty control or image has nothing to fit: zoom 1, no division.
+  for (const VRect& empty : {VRect{0, 0, 0, 400}, VRect{0, 0, 400, 0}}) {
+    MakeVRect(&image, 0, 0, 1000, 600);
+    control = empty;
+    ComputeFitZoom(engine.get(), image, &control, &zoom);
+    EXPECT_EQ(zoom, 1);
+    EXPECT_EQ(engine->fitZoom, 1);
+    MakeVRect(&control, 0, 0, 400, 400);
+    ComputeFitZoom(engine.get(), empty, &control, &zoom);
+    EXPECT_EQ(zoom, 1);
+  }
 }
 
 TEST_F(PreviewAreaTest, FitZoomOfADocumentWiderThan32767Pixels) {
@@ -94,9 +107,16 @@ TEST_F(PreviewAreaTest, PreviewAreaIsTheZoomedImageCutToTheControl) {
 namespace {
 
 TEST_F(PreviewAreaTest, TheProxyFetchCopiesTheHostsZoomedPlanesAsBytes) {
-  for (const int16_t depth : {8, 16}) {
+  for (const int16_t depth : {8, 16, 32}) {
     SCOPED_TRACE(depth);
-    host.SetImage(depth == 8 ? kImageModeRGB : kImageModeRGB48, depth, 1000, 1000, 3);
+    host.SetImage(depth == 8 ? kImageModeRGB : depth == 16 ? kImageModeRGB48 : kImageModeRGB96, depth, 1000, 1000,
+                  3);
+    if (depth == 32) {
+      // Floats in and beyond 0..1, and samples that are not numbers.
+      const float values[] = {0.5f, -0.25f, 1.75f, std::numeric_limits<float>::quiet_NaN(), 0.999f, 0.0f, 1.0f};
+      for (size_t i = 0; i < host.source.size() / 4; ++i)
+        std::memcpy(host.source.data() + i * 4, &values[(i * 5 + i / 3) % 7], 4);
+    }
     gFilterRecord = &host.record;
     MakeVRect(&engine->previewControlRect, 0, 0, 120, 90);
     params->zoomDivisor = 2;
@@ -115,7 +135,12 @@ TEST_F(PreviewAreaTest, TheProxyFetchCopiesTheHostsZoomedPlanesAsBytes) {
           const uint8_t* s = host.source.data() + host.PixelOffset(2 * x, 2 * y) + p * host.sampleBytes;
           uint16_t v16;
           std::memcpy(&v16, s, 2);
-          const int32_t expected = depth == 8 ? s[0] : std::min(v16 * 2 / 257, 255);
+          float f;
+          std::memcpy(&f, s, 4);
+          const int32_t expected = depth == 8    ? s[0]
+                                   : depth == 16 ? std::min(v16 * 2 / 257, 255)
+                                   : std::isnan(f) ? 0
+                                                   : static_cast<int32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f);
           ASSERT_EQ(engine->previewBuffer[p * engine->previewPlaneSize + y * 120 + x], expected)
               << p << " " << x << " " << y;
         }
