@@ -11,6 +11,7 @@
 #include "projection/elementary_math.h"
 #include "projection/lazy_tables.h"
 #include "projection/projection_view.h"
+#include "render/render_prep.h"
 #include "render/tile_scheduler.h"
 
 static_assert(kCurveTableEntries == kCurveTableSize && kMollweideTableEntries == kLazyTableSize,
@@ -73,19 +74,13 @@ void SetViewZoomPan(EngineState* engine, ProjectionView* view) {
 }
 
 void SetViewOutputSize(EngineState* engine, ProjectionView* view) {
+  // The output size of the image the render writes (in an export the target
+  // image, which also frames the output points), so the view's aspect and
+  // the frame image agree.
+  GetOutputSize(engine, &view->outWidth, &view->outHeight, &view->outAspect);
+  view->invOutHeight = 1.0f / view->outHeight;
+  view->invOutWidth = 1.0f / view->outWidth;
   const VRect& r = engine->imageRect;
-  float outWidth = static_cast<float>(r.right - r.left);
-  float outHeight = static_cast<float>(r.bottom - r.top);
-  if (gParams->outputMode == kOutputModeExport && engine->workspace != nullptr) {
-    const TiledImage& target = engine->workspace->internalImage;
-    outWidth = static_cast<float>(target.levelWidth[0]);
-    outHeight = static_cast<float>(target.levelHeight[0]);
-  }
-  view->outWidth = outWidth;
-  view->outHeight = outHeight;
-  view->outAspect = outHeight / outWidth;
-  view->invOutHeight = 1.0f / outHeight;
-  view->invOutWidth = 1.0f / outWidth;
   view->inWidth = static_cast<float>(r.right - r.left);
   view->inHeight = static_cast<float>(r.bottom - r.top);
   view->inAspect = view->inHeight / view->inWidth;

@@ -6,7 +6,10 @@
 #include "host/test_images.h"
 #include "nets/poly_net.h"
 #include "projection/projection_view.h"
+#include "render/render_prep.h"
+#include "render/source_import.h"
 #include "render/source_test_host.h"
+#include "render/tiled_image.h"
 #include "render/tile_scheduler.h"
 
 namespace {
@@ -72,6 +75,30 @@ TEST(SetupView, SizesColoursRotationAndTables) {
     EXPECT_FLOAT_EQ(view->lensScale, 2.0f);
     EXPECT_EQ(lookup.projectionId, 1);
     EXPECT_FLOAT_EQ(lookup.scale, std::pow(2.0f, 2.5f));
+  });
+}
+
+TEST(SetupView, AnExportTakesItsOutputSizeFromTheTargetImage) {
+  WithEngine(800, 400, false, [](EngineState* engine) {
+    // A target image of its own size, not the internal export image.
+    TiledImage target;
+    ImageInit(&target, nullptr);
+    ASSERT_TRUE(ImageCreate(&target, 300, 100, kPixelRGBA8, kWrapClamp, false));
+    const int32_t savedMode = gParams->outputMode;
+    gParams->outputMode = kOutputModeExport;
+    engine->workspace->targetImage = &target;
+    auto view = NewView();
+    SetViewOutputSize(engine, view.get());
+    EXPECT_EQ(OutputFrameImage(), &target);
+    EXPECT_EQ(view->outWidth, 300.0f);
+    EXPECT_EQ(view->outHeight, 100.0f);
+    EXPECT_EQ(view->outAspect, 100.0f / 300.0f);
+    EXPECT_EQ(view->invOutWidth, 1.0f / 300.0f);
+    EXPECT_EQ(view->inWidth, 800.0f);  // the input is still the host's image
+    EXPECT_EQ(view->inAspect, 0.5f);
+    engine->workspace->targetImage = nullptr;
+    gParams->outputMode = savedMode;
+    ImageRelease(&target);
   });
 }
 
