@@ -4,9 +4,10 @@
 // real host session, with one worker slot and with all processors. Prints
 // seconds per output megapixel, MapPixel calls and source texels read per
 // output pixel, and the time split between the import of the host's image,
-// the pyramid, the render and the compositing.
+// the pyramid, the render and the compositing. A slot count runs that one
+// configuration only (0 = all processors).
 //
-//   render_bench [width]
+//   render_bench [width [slots]]
 
 #include <chrono>
 #include <cstdio>
@@ -98,8 +99,9 @@ void BenchPluginMain(int16_t selector, void* record, intptr_t* data, int16_t* re
 int main(int argc, char** argv) {
   const int32_t width = argc > 1 ? std::atoi(argv[1]) : 8192;
   const int32_t height = width / 2;
-  if (width < 2) {
-    std::fprintf(stderr, "usage: render_bench [width]\n");
+  const int32_t onlySlots = argc > 2 ? std::atoi(argv[2]) : -1;
+  if (width < 2 || (argc > 2 && onlySlots < 0)) {
+    std::fprintf(stderr, "usage: render_bench [width [slots]]\n");
     return 2;
   }
   std::printf("final render of a %d x %d RGB 8-bit panorama, latitude 20, longitude 30\n", width, height);
@@ -107,7 +109,10 @@ int main(int argc, char** argv) {
               "import", "pyramid", "render", "composite");
   const HostImage image = SmoothPanoramaImage(width, height, 3, false, 8);
   const double megapixels = static_cast<double>(width) * height / 1e6;
-  for (const int32_t slots : {1, 0}) {
+  const int32_t configurations[2] = {onlySlots >= 0 ? onlySlots : 1, 0};
+  const int32_t configurationCount = onlySlots >= 0 ? 1 : 2;
+  for (int32_t i = 0; i < configurationCount; ++i) {
+    const int32_t slots = configurations[i];
     SetWorkerSlotLimit(slots);
     HostSession session;
     session.image = image;

@@ -1,57 +1,43 @@
 #include "frame/output_compositing.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
+#include <type_traits>
 
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
 #include "frame/plugin_main.h"
+#include "projection/mapped_point.h"
 #include "render/blend_modes.h"
 #include "render/overlays.h"
 #include "render/pixel_access.h"
 
 namespace {
 
-float ReadSample(const CompositeSetup& s, const uint8_t* p, int32_t index) {
-  switch (s.sampleBytes) {
-    case 2: {
-      uint16_t v;
-      std::memcpy(&v, p + index * 2, 2);
-      return static_cast<float>(v);
-    }
-    case 4: {
-      float f;
-      std::memcpy(&f, p + index * 4, 4);
-      return f;
-    }
-    default:
-      return static_cast<float>(p[index]);
-  }
-}
-
 // An integer sample of a colour channel in 0..1. Rounded to the nearest: the
 // blend quantises to 1/32768 first, so truncation would take one unit off
 // most 8-bit values (a flat grey 90 would come back 89).
 int32_t IntegerSample(float c, float max) { return static_cast<int32_t>(c * max + 0.5f); }
 
+// The host's sample types: uint8_t, uint16_t (0..32768) and float.
+template <typename Sample>
+float LoadSample(const uint8_t* pixel, int32_t index) {
+  Sample v;
+  std::memcpy(&v, pixel + index * static_cast<int32_t>(sizeof(Sample)), sizeof(Sample));
+  return static_cast<float>(v);
+}
+
 // c x M stored as the host's sample type.
-void WriteSample(const CompositeSetup& s, uint8_t* p, int32_t index, float c) {
-  switch (s.sampleBytes) {
-    case 2: {
-      const uint16_t v = static_cast<uint16_t>(IntegerSample(c, s.sampleMax));
-      std::memcpy(p + index * 2, &v, 2);
-      break;
-    }
-    case 4: {
-      const float value = c * s.sampleMax;
-      std::memcpy(p + index * 4, &value, 4);
-      break;
-    }
-    default:
-      p[index] = static_cast<uint8_t>(IntegerSample(c, s.sampleMax));
-      break;
-  }
+template <typename Sample>
+void StoreSample(uint8_t* pixel, int32_t index, float c, float max) {
+  Sample v;
+  if constexpr (std::is_same_v<Sample, float>)
+    v = c * max;
+  else
+    v = static_cast<Sample>(IntegerSample(c, max));
+  std::memcpy(pixel + index * static_cast<int32_t>(sizeof(Sample)), &v, sizeof(Sample));
 }
 
 // The tile-relative position of (x, y); false outside the tile rect.
@@ -62,55 +48,77 @@ bool TileOffset(const CompositeSetup& s, int32_t x, int32_t y, int32_t& dx, int3
   return x >= t.left && x < t.right && y >= t.top && y < t.bottom;
 }
 
-void ReadInput(const CompositeSetup& s, int32_t x, int32_t y, float rgba[4]) {
-  rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0.0f;
+// Where a span of pixels on one row reads and writes: each pointer is that
+// of the span's first pixel, null where the span reads or stores nothing.
+struct SpanAccess {
+  const uint8_t* in;    // the underlying pixels; null reads (0, 0, 0, 0)
+  int32_t inPixelBytes;
+  const uint8_t* mask;  // null: every pixel has the mask value maskAbsent
+  float maskAbsent;     // 1 without mask data, 0 outside the tile
+  uint8_t* out;         // the host's outData; its first outCount pixels lie in the out rect
+  int32_t outPixelBytes;
+  int32_t outCount;
+  uint8_t* preview;     // plane 0 of the preview row, null without a buffer
+  bool targetHasTiles;  // export renders read the target image
+};
+
+// The span of count pixels from (x, y) on; a span of more than one pixel
+// lies inside the tile rect.
+SpanAccess SpanAccessFor(const CompositeSetup& s, int32_t x, int32_t y, int32_t count) {
+  SpanAccess a = {};
+  a.maskAbsent = 1.0f;
+  a.targetHasTiles = ImageHasTiles(s.target);
+  if (s.preview != nullptr && s.previewWidth > 0 && s.previewHeight > 0)
+    a.preview = s.preview + static_cast<int64_t>(std::clamp(y, 0, s.previewHeight - 1)) * s.previewWidth;
   int32_t dx, dy;
-  if (s.in == nullptr || !TileOffset(s, x, y, dx, dy)) return;
-  const uint8_t* pixel = s.in + static_cast<int64_t>(dx) * s.inPixelSamples * s.sampleBytes +
-                         static_cast<int64_t>(dy) * s.inRowBytes;
-  const float inverse = 1.0f / s.sampleMax;
-  rgba[0] = ReadSample(s, pixel, 0) * inverse;
+  const bool inside = TileOffset(s, x, y, dx, dy);
+  assert((inside || count == 1) && "a span of pixels lies inside the tile");
+  if (!inside) {
+    if (s.mask != nullptr) a.maskAbsent = 0.0f;
+    return a;
+  }
+  a.inPixelBytes = s.inPixelSamples * s.sampleBytes;
+  if (s.in != nullptr)
+    a.in = s.in + static_cast<int64_t>(dx) * a.inPixelBytes + static_cast<int64_t>(dy) * s.inRowBytes;
+  if (s.mask != nullptr) a.mask = s.mask + dx + static_cast<int64_t>(dy) * s.maskRowBytes;
+  a.outPixelBytes = s.outPixelSamples * s.sampleBytes;
+  if (s.out != nullptr && dy < s.outHeight && dx < s.outWidth) {
+    a.out = s.out + static_cast<int64_t>(dx) * a.outPixelBytes + static_cast<int64_t>(dy) * s.outRowBytes;
+    a.outCount = std::min(count, s.outWidth - dx);
+  }
+  return a;
+}
+
+template <typename Sample>
+void ReadUnder(const CompositeSetup& s, const uint8_t* pixel, float rgba[4]) {
+  rgba[0] = LoadSample<Sample>(pixel, 0) * s.inverseMax;
   if (s.grey) {
     rgba[1] = rgba[2] = rgba[0];
   } else {
-    rgba[1] = ReadSample(s, pixel, 1) * inverse;
-    rgba[2] = ReadSample(s, pixel, 2) * inverse;
+    rgba[1] = LoadSample<Sample>(pixel, 1) * s.inverseMax;
+    rgba[2] = LoadSample<Sample>(pixel, 2) * s.inverseMax;
   }
-  rgba[3] = s.editableTransparency ? ReadSample(s, pixel, s.inLayerPlane) * inverse : 1.0f;
+  rgba[3] = s.editableTransparency ? LoadSample<Sample>(pixel, s.inLayerPlane) * s.inverseMax : 1.0f;
 }
 
-float ReadMask(const CompositeSetup& s, int32_t x, int32_t y) {
-  if (s.mask == nullptr) return 1.0f;
-  int32_t dx, dy;
-  if (!TileOffset(s, x, y, dx, dy)) return 0.0f;
-  return static_cast<float>(s.mask[dx + static_cast<int64_t>(dy) * s.maskRowBytes] * 0.003921568627451);
+template <typename Sample>
+void WriteHost(const CompositeSetup& s, uint8_t* pixel, const float rgba[4]) {
+  if (s.grey) {
+    StoreSample<Sample>(pixel, 0, rgba[1], s.sampleMax);
+  } else {
+    for (int32_t c = 0; c < 3; ++c) StoreSample<Sample>(pixel, c, rgba[c], s.sampleMax);
+  }
+  if (s.editableTransparency) StoreSample<Sample>(pixel, s.inLayerPlane, rgba[3], s.sampleMax);
 }
 
-void WritePreviewPixel(const CompositeSetup& s, int32_t x, int32_t y, const float rgba[4]) {
-  if (s.preview == nullptr || s.previewWidth <= 0 || s.previewHeight <= 0) return;
-  x = std::clamp(x, 0, s.previewWidth - 1);
-  y = std::clamp(y, 0, s.previewHeight - 1);
-  uint8_t* at = s.preview + static_cast<int64_t>(y) * s.previewWidth + x;
+void WritePreview(const CompositeSetup& s, uint8_t* row, int32_t x, const float rgba[4]) {
+  uint8_t* at = row + std::clamp(x, 0, s.previewWidth - 1);
   if (s.previewPlanes < 3) {
     at[0] = static_cast<uint8_t>(IntegerSample(rgba[1], 255.0f));
     return;
   }
   for (int32_t c = 0; c < 3; ++c)
     at[static_cast<int64_t>(c) * s.previewPlaneSize] = static_cast<uint8_t>(IntegerSample(rgba[c], 255.0f));
-}
-
-void WriteHostPixel(const CompositeSetup& s, int32_t x, int32_t y, const float rgba[4]) {
-  int32_t dx, dy;
-  if (s.out == nullptr || !TileOffset(s, x, y, dx, dy)) return;
-  if (dx >= s.outWidth || dy >= s.outHeight) return;
-  uint8_t* pixel = s.out + static_cast<int64_t>(dx) * s.outPixelSamples * s.sampleBytes +
-                   static_cast<int64_t>(dy) * s.outRowBytes;
-  if (s.grey) {
-    WriteSample(s, pixel, 0, rgba[1]);
-  } else {
-    for (int32_t c = 0; c < 3; ++c) WriteSample(s, pixel, c, rgba[c]);
-  }
-  if (s.editableTransparency) WriteSample(s, pixel, s.inLayerPlane, rgba[3]);
 }
 
 // The spill of over-bright channels of an integer output.
@@ -143,18 +151,120 @@ void SpillOverflowOf(float rgba[4]) {
   }
 }
 
-void Store(const CompositeSetup& s, int32_t x, int32_t y, const float rgba[4]) {
-  switch (s.outputMode) {
-    case kOutputModeExport:
-      if (s.target != nullptr) ImagePutPixelF(x, y, s.target, 0, rgba);
-      break;
-    case kOutputModePreview:
-      WritePreviewPixel(s, x, y, rgba);
-      break;
-    default:
-      WriteHostPixel(s, x, y, rgba);
-      break;
+// The store of the i-th pixel of the span a, at (x, y), into the
+// destination of the output mode.
+template <typename Sample, int32_t kMode>
+void Store(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, int32_t y, const float rgba[4]) {
+  if constexpr (kMode == kOutputModeExport) {
+    if (s.target != nullptr) ImagePutPixelF(x, y, s.target, 0, rgba);
+  } else if constexpr (kMode == kOutputModePreview) {
+    if (a.preview != nullptr) WritePreview(s, a.preview, x, rgba);
+  } else {
+    if (i < a.outCount) WriteHost<Sample>(s, a.out + static_cast<int64_t>(i) * a.outPixelBytes, rgba);
   }
+}
+
+// The normal blend mode: the rendered colour in the blend's 15-bit steps
+// (truncated, NaN and negatives to 0, saturated at 32), its alpha kept.
+void QuantiseNormal(const float rendered[4], float out[4]) {
+  for (int32_t c = 0; c < 3; ++c) {
+    const double v = static_cast<double>(rendered[c]) * 32768.0;
+    const int64_t fixed = v > 0.0 ? (v < 1048576.0 ? static_cast<int64_t>(v) : 1048576) : 0;
+    out[c] = static_cast<float>(fixed) * 0x1p-15f;
+  }
+  out[3] = rendered[3];
+}
+
+// Every step of one output pixel, the i-th of the span a, at (x, y). The
+// output mode and the host's sample type are the template's; the other
+// choices of the tile are branches that go the same way for every pixel.
+template <typename Sample, int32_t kMode>
+inline void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, int32_t y,
+                            float rgba[4]) {
+  // Steps 1-4: condition the rendered colour.
+  if (!s.isFloat) rgba[3] = static_cast<float>(rgba[3] * 1.007);
+  rgba[3] = std::clamp(rgba[3], 0.0f, 1.0f);
+  for (int32_t c = 0; c < 3; ++c) rgba[c] = std::max(rgba[c], 0.0f);
+  if (!s.isFloat) SpillOverflowOf(rgba);
+  if (s.grey) rgba[0] = rgba[1] = rgba[2] = 0.3f * rgba[0] + 0.59f * rgba[1] + 0.11f * rgba[2];
+  // Step 5: the pixel underneath.
+  float under[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  if constexpr (kMode == kOutputModeExport) {
+    if (a.targetHasTiles) ImageGetPixelF(x, y, s.target, 0, under);
+  } else {
+    if (a.in != nullptr) ReadUnder<Sample>(s, a.in + static_cast<int64_t>(i) * a.inPixelBytes, under);
+  }
+  // Step 6: blend and transparency, or the float colour as it is.
+  float c[4];
+  if (!s.isFloat) {
+    if (s.glue == kBlendModeNormal)
+      QuantiseNormal(rgba, c);
+    else
+      BlendPixel(rgba, under, c, s.glue);
+    if (kMode == kOutputModeFinal && c[3] < 1.0f && !s.editableTransparency) {
+      float over[4] = {under[0], under[1], under[2], under[3]};
+      CompositeOver(c, over);
+      std::copy(over, over + 4, c);
+    }
+    for (int32_t k = 0; k < 3; ++k) c[k] = std::min(c[k], 1.0f);
+  } else {
+    for (int32_t k = 0; k < 3; ++k) c[k] = std::min(rgba[k], 65535.0f);
+    c[3] = rgba[3];
+  }
+  // Step 7: the preview shows transparency over the checkerboard.
+  float grey = 0.0f;
+  if constexpr (kMode == kOutputModePreview) {
+    grey = CheckerboardGrey(x, y);
+    float board[4] = {grey, grey, grey, 1.0f};
+    CompositeOver(c, board);
+    std::copy(board, board + 4, c);
+  }
+  // Step 8: the selection.
+  const float m = a.mask != nullptr ? static_cast<float>(a.mask[i] * 0.003921568627451) : a.maskAbsent;
+  if (m < 1.0f) {
+    float base[4];
+    if constexpr (kMode == kOutputModePreview) {
+      base[0] = base[1] = base[2] = grey;
+      base[3] = 1.0f;
+    } else {
+      std::copy(under, under + 4, base);
+    }
+    for (int32_t k = 0; k < 4; ++k) c[k] = base[k] + (c[k] - base[k]) * m;
+  }
+  // Step 9.
+  Store<Sample, kMode>(s, a, i, x, y, c);
+}
+
+template <typename Sample, int32_t kMode>
+void CompositeRowOf(const CompositeSetup& s, int32_t x, int32_t y, int32_t count, const MappedPoint* cells) {
+  const SpanAccess a = SpanAccessFor(s, x, y, count);
+  for (int32_t i = 0; i < count; ++i) {
+    float rgba[4] = {cells[i].rgba[0], cells[i].rgba[1], cells[i].rgba[2], cells[i].rgba[3]};
+    CompositeInSpan<Sample, kMode>(s, a, i, x + i, y, rgba);
+  }
+}
+
+// The host's sample type of the tile, then its output mode, chosen once:
+// call is a lambda templated on them.
+template <typename Call>
+void DispatchSample(const CompositeSetup& s, Call call) {
+  switch (s.sampleBytes) {
+    case 2: call.template operator()<uint16_t>(); break;
+    case 4: call.template operator()<float>(); break;
+    default: call.template operator()<uint8_t>(); break;
+  }
+}
+
+template <typename Call>
+void Dispatch(const CompositeSetup& s, Call call) {
+  assert(s.outputMode >= kOutputModeFinal && s.outputMode <= kOutputModeExport);
+  DispatchSample(s, [&]<typename Sample>() {
+    switch (s.outputMode) {
+      case kOutputModeExport: call.template operator()<Sample, kOutputModeExport>(); break;
+      case kOutputModePreview: call.template operator()<Sample, kOutputModePreview>(); break;
+      default: call.template operator()<Sample, kOutputModeFinal>(); break;
+    }
+  });
 }
 
 }  // namespace
@@ -168,6 +278,7 @@ CompositeSetup CompositeSetupFor(const TilingPlan& plan) {
   s.grey = IsGrayImage();
   s.editableTransparency = HasEditableTransparency();
   s.sampleMax = Is16BitImage() ? 32768.0f : Is32BitImage() ? 1.0f : 255.0f;
+  s.inverseMax = 1.0f / s.sampleMax;
   s.sampleBytes = Is16BitImage() ? 2 : Is32BitImage() ? 4 : 1;
   s.in = static_cast<const uint8_t*>(HostInData());
   s.inRowBytes = HostInRowBytes();
@@ -204,75 +315,34 @@ void SpillOverflow(float rgba[4]) {
 void ReadInputPixel(int32_t x, int32_t y, float rgba[4], int32_t rowMode, const TilingPlan& plan) {
   CompositeSetup s = CompositeSetupFor(plan);
   if (rowMode != 1) s.inRowBytes = 0;
-  ReadInput(s, x, y, rgba);
+  rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0.0f;
+  const SpanAccess a = SpanAccessFor(s, x, y, 1);
+  if (a.in == nullptr) return;
+  DispatchSample(s, [&]<typename Sample>() { ReadUnder<Sample>(s, a.in, rgba); });
 }
 
 float ReadMaskValue(int32_t x, int32_t y, int32_t rowMode, const TilingPlan& plan) {
   CompositeSetup s = CompositeSetupFor(plan);
   if (rowMode != 1) s.maskRowBytes = 0;
-  return ReadMask(s, x, y);
+  const SpanAccess a = SpanAccessFor(s, x, y, 1);
+  return a.mask != nullptr ? static_cast<float>(a.mask[0] * 0.003921568627451) : a.maskAbsent;
 }
 
 void WritePixel(int32_t x, int32_t y, const float rgba[4], int32_t rowMode, const TilingPlan& plan) {
   CompositeSetup s = CompositeSetupFor(plan);
   if (rowMode != 1) s.outRowBytes = 0;
-  Store(s, x, y, rgba);
+  const SpanAccess a = SpanAccessFor(s, x, y, 1);
+  Dispatch(s, [&]<typename Sample, int32_t kMode>() { Store<Sample, kMode>(s, a, 0, x, y, rgba); });
 }
 
 void CompositeOutputPixel(int32_t x, int32_t y, float rgba[4], int32_t rowMode, const TilingPlan& plan) {
   CompositeSetup s = CompositeSetupFor(plan);
   if (rowMode != 1) s.inRowBytes = s.outRowBytes = s.maskRowBytes = 0;
-  CompositePixel(s, x, y, rgba);
+  const SpanAccess a = SpanAccessFor(s, x, y, 1);
+  Dispatch(s, [&]<typename Sample, int32_t kMode>() { CompositeInSpan<Sample, kMode>(s, a, 0, x, y, rgba); });
 }
 
-void CompositePixel(const CompositeSetup& s, int32_t x, int32_t y, float rgba[4]) {
-  const int32_t mode = s.outputMode;
-  // Steps 1-4: condition the rendered colour.
-  if (!s.isFloat) rgba[3] = static_cast<float>(rgba[3] * 1.007);
-  rgba[3] = std::clamp(rgba[3], 0.0f, 1.0f);
-  for (int32_t c = 0; c < 3; ++c) rgba[c] = std::max(rgba[c], 0.0f);
-  if (!s.isFloat) SpillOverflowOf(rgba);
-  if (s.grey) rgba[0] = rgba[1] = rgba[2] = 0.3f * rgba[0] + 0.59f * rgba[1] + 0.11f * rgba[2];
-  // Step 5: the pixel underneath.
-  float under[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  if (mode == kOutputModeExport) {
-    if (s.target != nullptr && ImageHasTiles(s.target)) ImageGetPixelF(x, y, s.target, 0, under);
-  } else {
-    ReadInput(s, x, y, under);
-  }
-  // Step 6: blend and transparency, or the float colour as it is.
-  float c[4];
-  if (!s.isFloat) {
-    BlendPixel(rgba, under, c, s.glue);
-    if (c[3] < 1.0f && mode == kOutputModeFinal && !s.editableTransparency) {
-      float over[4] = {under[0], under[1], under[2], under[3]};
-      CompositeOver(c, over);
-      std::copy(over, over + 4, c);
-    }
-    for (int32_t k = 0; k < 3; ++k) c[k] = std::min(c[k], 1.0f);
-  } else {
-    for (int32_t k = 0; k < 3; ++k) c[k] = std::min(rgba[k], 65535.0f);
-    c[3] = rgba[3];
-  }
-  // Step 7: the preview shows transparency over the checkerboard.
-  const float grey = CheckerboardGrey(x, y);
-  if (mode == kOutputModePreview) {
-    float board[4] = {grey, grey, grey, 1.0f};
-    CompositeOver(c, board);
-    std::copy(board, board + 4, c);
-  }
-  // Step 8: the selection.
-  const float m = ReadMask(s, x, y);
-  if (m < 1.0f) {
-    float base[4];
-    if (mode == kOutputModePreview) {
-      base[0] = base[1] = base[2] = grey;
-      base[3] = 1.0f;
-    } else {
-      std::copy(under, under + 4, base);
-    }
-    for (int32_t k = 0; k < 4; ++k) c[k] = base[k] + (c[k] - base[k]) * m;
-  }
-  // Step 9.
-  Store(s, x, y, c);
+void CompositeRow(const CompositeSetup& s, int32_t x, int32_t y, int32_t count, const MappedPoint* cells) {
+  if (count <= 0) return;
+  Dispatch(s, [&]<typename Sample, int32_t kMode>() { CompositeRowOf<Sample, kMode>(s, x, y, count, cells); });
 }

@@ -11,6 +11,7 @@
 
 #include "render/tiling.h"
 
+struct MappedPoint;
 struct TiledImage;
 
 // What every pixel of one tile reads of the host's request and the output
@@ -23,6 +24,7 @@ struct CompositeSetup {
   bool grey;                   // fewer than 3 planes
   bool editableTransparency;
   float sampleMax;             // 255, 32768 or 1
+  float inverseMax;            // 1 / sampleMax
   int32_t sampleBytes;         // 1, 2 or 4
   const uint8_t* in;           // the host's buffers, null when absent
   int32_t inRowBytes, inPixelSamples, inLayerPlane;
@@ -36,8 +38,10 @@ struct CompositeSetup {
 };
 
 CompositeSetup CompositeSetupFor(const TilingPlan& plan);
-// CompositeOutputPixel with the tile's setup.
-void CompositePixel(const CompositeSetup& setup, int32_t x, int32_t y, float rgba[4]);
+// CompositeOutputPixel for count pixels of the tile's row y from column x
+// on, with the tile's setup; their rendered colours are the rgba of count
+// consecutive cells, which are left unchanged.
+void CompositeRow(const CompositeSetup& setup, int32_t x, int32_t y, int32_t count, const MappedPoint* cells);
 
 // (x, y) in the render area's coordinates, inside the plan's tile rect,
 // which is the host's current request; rowMode 1 applies the row offsets

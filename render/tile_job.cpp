@@ -178,12 +178,13 @@ void CompositeTile(TileJob* job) {
   if (job->views == nullptr || job->views[0].cells == nullptr) return;
   const VRect& tile = job->plan.tileRect;
   const CompositeSetup setup = CompositeSetupFor(job->plan);
+  const int32_t width = tile.right - tile.left;
+  if (width <= 0) return;
   for (int32_t y = tile.top; y < tile.bottom; ++y) {
-    for (int32_t x = tile.left; x < tile.right; ++x) {
-      float rgba[4];
-      GetCellRGBA(x, y, &job->views[0], rgba);
-      CompositePixel(setup, x, y, rgba);
-    }
+    // The row's cells lie side by side in the grid.
+    const MappedPoint* first = CellAt(tile.left, y, &job->views[0]);
+    if (first == nullptr || CellAt(tile.right - 1, y, &job->views[0]) == nullptr) continue;
+    CompositeRow(setup, tile.left, y, width, first);
   }
 }
 
