@@ -56,6 +56,9 @@ static void InitWorkspace(EngineState* engine, Workspace* workspace) {
   ImageInit(&workspace->internalImage, engine, HostBufferProcs());
   workspace->brickModel.blockHandle = -1;
   workspace->dotIndex = -1;
+  // No spin integer takes this key, so the first render of the mirrors
+  // draws its tables also at the default spin 0.
+  workspace->mirrorOffsetsKey = INT32_MIN;
 }
 
 bool AllocEngineBuffers(EngineState* engine) {
