@@ -16,14 +16,18 @@
 
 namespace {
 
+// The steps of the pixel loop are inlined into it whatever the compiler's
+// budget: the loop is instantiated for every sample type and output mode.
+#define OM_INLINE [[gnu::always_inline]] inline
+
 // An integer sample of a colour channel in 0..1. Rounded to the nearest: the
 // blend quantises to 1/32768 first, so truncation would take one unit off
 // most 8-bit values (a flat grey 90 would come back 89).
-int32_t IntegerSample(float c, float max) { return static_cast<int32_t>(c * max + 0.5f); }
+OM_INLINE int32_t IntegerSample(float c, float max) { return static_cast<int32_t>(c * max + 0.5f); }
 
 // The host's sample types: uint8_t, uint16_t (0..32768) and float.
 template <typename Sample>
-float LoadSample(const uint8_t* pixel, int32_t index) {
+OM_INLINE float LoadSample(const uint8_t* pixel, int32_t index) {
   Sample v;
   std::memcpy(&v, pixel + index * static_cast<int32_t>(sizeof(Sample)), sizeof(Sample));
   return static_cast<float>(v);
@@ -31,7 +35,7 @@ float LoadSample(const uint8_t* pixel, int32_t index) {
 
 // c x M stored as the host's sample type.
 template <typename Sample>
-void StoreSample(uint8_t* pixel, int32_t index, float c, float max) {
+OM_INLINE void StoreSample(uint8_t* pixel, int32_t index, float c, float max) {
   Sample v;
   if constexpr (std::is_same_v<Sample, float>)
     v = c * max;
@@ -90,7 +94,7 @@ SpanAccess SpanAccessFor(const CompositeSetup& s, int32_t x, int32_t y, int32_t 
 }
 
 template <typename Sample>
-void ReadUnder(const CompositeSetup& s, const uint8_t* pixel, float rgba[4]) {
+OM_INLINE void ReadUnder(const CompositeSetup& s, const uint8_t* pixel, float rgba[4]) {
   rgba[0] = LoadSample<Sample>(pixel, 0) * s.inverseMax;
   if (s.grey) {
     rgba[1] = rgba[2] = rgba[0];
@@ -102,11 +106,13 @@ void ReadUnder(const CompositeSetup& s, const uint8_t* pixel, float rgba[4]) {
 }
 
 template <typename Sample>
-void WriteHost(const CompositeSetup& s, uint8_t* pixel, const float rgba[4]) {
+OM_INLINE void WriteHost(const CompositeSetup& s, uint8_t* pixel, const float rgba[4]) {
   if (s.grey) {
     StoreSample<Sample>(pixel, 0, rgba[1], s.sampleMax);
   } else {
-    for (int32_t c = 0; c < 3; ++c) StoreSample<Sample>(pixel, c, rgba[c], s.sampleMax);
+    StoreSample<Sample>(pixel, 0, rgba[0], s.sampleMax);
+    StoreSample<Sample>(pixel, 1, rgba[1], s.sampleMax);
+    StoreSample<Sample>(pixel, 2, rgba[2], s.sampleMax);
   }
   if (s.editableTransparency) StoreSample<Sample>(pixel, s.inLayerPlane, rgba[3], s.sampleMax);
 }
@@ -122,7 +128,7 @@ void WritePreview(const CompositeSetup& s, uint8_t* row, int32_t x, const float 
 }
 
 // The spill of over-bright channels of an integer output.
-void SpillOverflowOf(float rgba[4]) {
+OM_INLINE void SpillOverflowOf(float rgba[4]) {
   float& r = rgba[0];
   float& g = rgba[1];
   float& b = rgba[2];
@@ -154,7 +160,7 @@ void SpillOverflowOf(float rgba[4]) {
 // The store of the i-th pixel of the span a, at (x, y), into the
 // destination of the output mode.
 template <typename Sample, int32_t kMode>
-void Store(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, int32_t y, const float rgba[4]) {
+OM_INLINE void Store(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, int32_t y, const float rgba[4]) {
   if constexpr (kMode == kOutputModeExport) {
     if (s.target != nullptr) ImagePutPixelF(x, y, s.target, 0, rgba);
   } else if constexpr (kMode == kOutputModePreview) {
@@ -166,12 +172,16 @@ void Store(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, i
 
 // The normal blend mode: the rendered colour in the blend's 15-bit steps
 // (truncated, NaN and negatives to 0, saturated at 32), its alpha kept.
-void QuantiseNormal(const float rendered[4], float out[4]) {
-  for (int32_t c = 0; c < 3; ++c) {
-    const double v = static_cast<double>(rendered[c]) * 32768.0;
-    const int64_t fixed = v > 0.0 ? (v < 1048576.0 ? static_cast<int64_t>(v) : 1048576) : 0;
-    out[c] = static_cast<float>(fixed) * 0x1p-15f;
-  }
+OM_INLINE float QuantiseChannel(float c) {
+  const double v = static_cast<double>(c) * 32768.0;
+  const int64_t fixed = v > 0.0 ? (v < 1048576.0 ? static_cast<int64_t>(v) : 1048576) : 0;
+  return static_cast<float>(fixed) * 0x1p-15f;
+}
+
+OM_INLINE void QuantiseNormal(const float rendered[4], float out[4]) {
+  out[0] = QuantiseChannel(rendered[0]);
+  out[1] = QuantiseChannel(rendered[1]);
+  out[2] = QuantiseChannel(rendered[2]);
   out[3] = rendered[3];
 }
 
@@ -179,7 +189,7 @@ void QuantiseNormal(const float rendered[4], float out[4]) {
 // output mode and the host's sample type are the template's; the other
 // choices of the tile are branches that go the same way for every pixel.
 template <typename Sample, int32_t kMode>
-inline void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, int32_t y,
+OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, int32_t y,
                             float rgba[4]) {
   // Steps 1-4: condition the rendered colour.
   if (!s.isFloat) rgba[3] = static_cast<float>(rgba[3] * 1.007);
@@ -236,7 +246,10 @@ inline void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int32_
 }
 
 template <typename Sample, int32_t kMode>
-void CompositeRowOf(const CompositeSetup& s, int32_t x, int32_t y, int32_t count, const MappedPoint* cells) {
+void CompositeRowOf(const CompositeSetup& setup, int32_t x, int32_t y, int32_t count, const MappedPoint* cells) {
+  // Local copies: the byte stores into the host's buffers could alias the
+  // caller's records, and would make every pixel read the setup again.
+  const CompositeSetup s = setup;
   const SpanAccess a = SpanAccessFor(s, x, y, count);
   for (int32_t i = 0; i < count; ++i) {
     float rgba[4] = {cells[i].rgba[0], cells[i].rgba[1], cells[i].rgba[2], cells[i].rgba[3]};
