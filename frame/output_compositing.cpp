@@ -160,7 +160,8 @@ OM_INLINE void SpillOverflowOf(float rgba[4]) {
 // The store of the i-th pixel of the span a, at (x, y), into the
 // destination of the output mode.
 template <typename Sample, int32_t kMode>
-OM_INLINE void Store(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, int32_t y, const float rgba[4]) {
+OM_INLINE void Store(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, int32_t y,
+                     const float rgba[4]) {
   if constexpr (kMode == kOutputModeExport) {
     if (s.target != nullptr) ImagePutPixelF(x, y, s.target, 0, rgba);
   } else if constexpr (kMode == kOutputModePreview) {
@@ -172,9 +173,11 @@ OM_INLINE void Store(const CompositeSetup& s, const SpanAccess& a, int32_t i, in
 
 // The normal blend mode: the rendered colour in the blend's 15-bit steps
 // (truncated, NaN and negatives to 0, saturated at 32), its alpha kept.
+// c x 32768 is exact in float as in the blend's double (a power of two;
+// beyond float's range it is infinite, which saturates the same).
 OM_INLINE float QuantiseChannel(float c) {
-  const double v = static_cast<double>(c) * 32768.0;
-  const int64_t fixed = v > 0.0 ? (v < 1048576.0 ? static_cast<int64_t>(v) : 1048576) : 0;
+  const float v = c * 32768.0f;
+  const int32_t fixed = v > 0.0f ? (v < 1048576.0f ? static_cast<int32_t>(v) : 1048576) : 0;
   return static_cast<float>(fixed) * 0x1p-15f;
 }
 
@@ -190,29 +193,38 @@ OM_INLINE void QuantiseNormal(const float rendered[4], float out[4]) {
 // choices of the tile are branches that go the same way for every pixel.
 template <typename Sample, int32_t kMode>
 OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, int32_t y,
-                            float rgba[4]) {
+                                float rgba[4]) {
   // Steps 1-4: condition the rendered colour.
   if (!s.isFloat) rgba[3] = static_cast<float>(rgba[3] * 1.007);
   rgba[3] = std::clamp(rgba[3], 0.0f, 1.0f);
   for (int32_t c = 0; c < 3; ++c) rgba[c] = std::max(rgba[c], 0.0f);
   if (!s.isFloat) SpillOverflowOf(rgba);
   if (s.grey) rgba[0] = rgba[1] = rgba[2] = 0.3f * rgba[0] + 0.59f * rgba[1] + 0.11f * rgba[2];
-  // Step 5: the pixel underneath.
+  // Step 5: the pixel underneath. Only the blend, the transparency and the
+  // selection use it, so the first of them that runs reads it: an opaque,
+  // fully selected pixel in the normal mode reads none.
   float under[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  if constexpr (kMode == kOutputModeExport) {
-    if (a.targetHasTiles) ImageGetPixelF(x, y, s.target, 0, under);
-  } else {
-    if (a.in != nullptr) ReadUnder<Sample>(s, a.in + static_cast<int64_t>(i) * a.inPixelBytes, under);
-  }
+  bool underRead = false;
+  auto readUnder = [&]() -> const float* {
+    if (underRead) return under;
+    underRead = true;
+    if constexpr (kMode == kOutputModeExport) {
+      if (a.targetHasTiles) ImageGetPixelF(x, y, s.target, 0, under);
+    } else {
+      if (a.in != nullptr) ReadUnder<Sample>(s, a.in + static_cast<int64_t>(i) * a.inPixelBytes, under);
+    }
+    return under;
+  };
   // Step 6: blend and transparency, or the float colour as it is.
   float c[4];
   if (!s.isFloat) {
     if (s.glue == kBlendModeNormal)
       QuantiseNormal(rgba, c);
     else
-      BlendPixel(rgba, under, c, s.glue);
+      BlendPixel(rgba, readUnder(), c, s.glue);
     if (kMode == kOutputModeFinal && c[3] < 1.0f && !s.editableTransparency) {
-      float over[4] = {under[0], under[1], under[2], under[3]};
+      const float* o = readUnder();
+      float over[4] = {o[0], o[1], o[2], o[3]};
       CompositeOver(c, over);
       std::copy(over, over + 4, c);
     }
@@ -237,7 +249,8 @@ OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int
       base[0] = base[1] = base[2] = grey;
       base[3] = 1.0f;
     } else {
-      std::copy(under, under + 4, base);
+      const float* o = readUnder();
+      std::copy(o, o + 4, base);
     }
     for (int32_t k = 0; k < 4; ++k) c[k] = base[k] + (c[k] - base[k]) * m;
   }
