@@ -99,12 +99,10 @@ static void ResetLookup(FaceLookup* lookup) {
 
 void FindNetTriangle(float direction[3], PolyNet* net, void* context, float x, float y, uint8_t* outside,
                      FaceLookup* lookup) {
+  // Render workers call this at once on the shared page net, so nothing of
+  // the net is written here.
   *outside = 1;
   if (lookup != nullptr) ResetLookup(lookup);
-  if (net != nullptr) {
-    ++net->lookupTries;
-    ++net->lookupMisses;
-  }
 }
 
 void RayCastFaces(const double direction[3], PolyNet* net, uint8_t* outside, FaceLookup* lookup) {

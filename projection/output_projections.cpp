@@ -213,7 +213,7 @@ void MarkValidPoint(MappedPoint* record) {
 
 void SquashHemisphere(Vec3F& direction) {
   direction = {direction.x * 0.5f, direction.y * 0.5f, direction.z * 0.5f + 0.5f};
-  Normalize3fSafe2(direction);
+  Normalize3fSafe(direction);
 }
 
 void MapPixel(float x, float y, int32_t step, int32_t panX, int32_t panY, const TiledImage* frameImage,
