@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
 #include "frame/plugin_main.h"
+#include "projection/mapped_point.h"
+#include "render/blend_modes.h"
 
 namespace {
 
@@ -132,6 +137,61 @@ TEST_F(Compositing, EditableTransparencyKeepsTheBoostedAlpha) {
   CompositeOutputPixel(0, 0, rgba, 1, plan);
   EXPECT_EQ(out[3], 255);  // 0.995 x 1.007, clamped to 1
   EXPECT_EQ(out[1], 102);
+}
+
+TEST_F(Compositing, TheNormalModeStoresTheBlendsQuantisedColour) {
+  // 16-bit samples show the blend's 15-bit steps one to one.
+  record_.depth = 16;
+  record_.imageMode = kImageModeRGB48;
+  uint16_t in[3] = {1000, 2000, 3000};
+  uint16_t out[3] = {};
+  record_.inData = in;
+  record_.outData = out;
+  record_.inRowBytes = record_.outRowBytes = sizeof(in);
+  record_.inHiPlane = 2;
+  TilingPlan plan = {};
+  plan.tileRect = VRect{0, 0, 1, 1};
+  SetOutRect(plan.tileRect);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float colours[][3] = {
+      {0.0f, 1e-6f, 0x1p-15f}, {0.3f, 0.5f + 0x1p-17f, 0.99999f}, {1.0f, -0.25f, nan}, {0.123456f, 0.654321f, 0.5f}};
+  for (const auto& colour : colours) {
+    float rgba[4] = {colour[0], colour[1], colour[2], 1.0f};
+    // The conditioned colour (channels raised to 0) blended by the blend itself.
+    float rendered[4] = {std::max(colour[0], 0.0f), std::max(colour[1], 0.0f), std::max(colour[2], 0.0f), 1.0f};
+    const float under[4] = {1000 / 32768.0f, 2000 / 32768.0f, 3000 / 32768.0f, 1.0f};
+    float blended[4];
+    BlendPixel(rendered, under, blended, kBlendModeNormal);
+    CompositeOutputPixel(0, 0, rgba, 1, plan);
+    for (int32_t c = 0; c < 3; ++c)
+      EXPECT_EQ(out[c], static_cast<uint16_t>(std::min(blended[c], 1.0f) * 32768.0f + 0.5f))
+          << colour[0] << " " << colour[1] << " " << colour[2] << " channel " << c;
+  }
+}
+
+TEST_F(Compositing, ARowStopsAtTheHostsOutRectAndLeavesItsCellsAlone) {
+  // A tile of 4 x 2 pixels at (2, 5) whose out rect is 3 x 1.
+  uint8_t in[2 * 12] = {};
+  uint8_t out[2 * 12];
+  std::memset(out, 7, sizeof(out));
+  record_.inData = in;
+  record_.outData = out;
+  record_.inRowBytes = record_.outRowBytes = 12;
+  record_.inHiPlane = 2;
+  TilingPlan plan = {};
+  plan.tileRect = VRect{5, 2, 7, 6};
+  SetOutRect(VRect{5, 2, 6, 5});
+  const CompositeSetup setup = CompositeSetupFor(plan);
+  MappedPoint cells[4] = {};
+  for (int32_t i = 0; i < 4; ++i) {
+    cells[i].rgba[0] = cells[i].rgba[1] = cells[i].rgba[2] = 1.0f;
+    cells[i].rgba[3] = 0.5f;
+  }
+  CompositeRow(setup, 2, 5, 4, cells);
+  CompositeRow(setup, 2, 6, 4, cells);
+  for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(out[i], 128) << i;  // white at half alpha over black
+  for (int32_t i = 9; i < 24; ++i) EXPECT_EQ(out[i], 7) << i;
+  EXPECT_EQ(cells[3].rgba[3], 0.5f);
 }
 
 }  // namespace
