@@ -76,7 +76,7 @@ SpanAccess SpanAccessFor(const CompositeSetup& s, int32_t x, int32_t y, int32_t 
     a.preview = s.preview + static_cast<int64_t>(std::clamp(y, 0, s.previewHeight - 1)) * s.previewWidth;
   int32_t dx, dy;
   const bool inside = TileOffset(s, x, y, dx, dy);
-  assert((inside || count == 1) && "a span of pixels lies inside the tile");
+  assert((count == 1 || (inside && x + count <= s.plan.tileRect.right)) && "a span of pixels lies inside the tile");
   if (!inside) {
     if (s.mask != nullptr) a.maskAbsent = 0.0f;
     return a;
