@@ -196,8 +196,10 @@ OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int
                                 float rgba[4]) {
   // Steps 1-4: condition the rendered colour.
   if (!s.isFloat) rgba[3] = static_cast<float>(rgba[3] * 1.007);
-  rgba[3] = std::clamp(rgba[3], 0.0f, 1.0f);
-  for (int32_t c = 0; c < 3; ++c) rgba[c] = std::max(rgba[c], 0.0f);
+  // Written so that a channel that is not a number becomes 0: it would
+  // otherwise reach the integer stores unclamped.
+  rgba[3] = rgba[3] > 0.0f ? std::min(rgba[3], 1.0f) : 0.0f;
+  for (int32_t c = 0; c < 3; ++c) rgba[c] = rgba[c] > 0.0f ? rgba[c] : 0.0f;
   if (!s.isFloat) SpillOverflowOf(rgba);
   if (s.grey) rgba[0] = rgba[1] = rgba[2] = 0.3f * rgba[0] + 0.59f * rgba[1] + 0.11f * rgba[2];
   // Step 5: the pixel underneath. Only the blend, the transparency and the

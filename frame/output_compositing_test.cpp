@@ -137,6 +137,12 @@ TEST_F(Compositing, EditableTransparencyKeepsTheBoostedAlpha) {
   CompositeOutputPixel(0, 0, rgba, 1, plan);
   EXPECT_EQ(out[3], 255);  // 0.995 x 1.007, clamped to 1
   EXPECT_EQ(out[1], 102);
+  // Channels that are not numbers store 0, like the negative ones.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  float broken[4] = {nan, 0.4f, 0.6f, nan};
+  CompositeOutputPixel(0, 0, broken, 1, plan);
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(out[3], 0);
 }
 
 TEST_F(Compositing, TheNormalModeStoresTheBlendsQuantisedColour) {
