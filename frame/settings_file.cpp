@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/parameter_record.h"
+#include "projection/elementary_math.h"
 
 // Whole-number conversion of a double toward zero, pinned to the i32 range
 // (NaN gives 0) so that hostile values stay defined.
@@ -217,7 +218,7 @@ static void ConvertOldRectilinearFov(ParameterRecord* p) {
   float f = (float)((double)p->FOVInteger / 180.0);
   if (f < 0.0f) f = 0.0f;
   if (f >= 1.0f) return;
-  float g = (float)(std::atan(0.5 * std::tan((double)f * 1.5707963265)) * 0.6366197724870984);
+  float g = (float)(PortableAtan(0.5 * PortableTan((double)f * 1.5707963265)) * 0.6366197724870984);
   p->FOVInteger = TruncToInt32((double)g * 180.0);
   p->FOV = (float)((double)g * 180.0);
 }
