@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config python3 dpkg-dev
   libgtest-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev
-  g++-mingw-w64-x86-64-posix wine64 xvfb
+  g++-mingw-w64-x86-64-posix wine wine64 xvfb
   imagemagick proj-bin
 )
 missing=()
