@@ -81,31 +81,31 @@ bool AllocEngineBuffers(EngineState* engine) {
 void EngineStartup(EngineState* engine) {
   ParameterRecord* params = gParams;
   Workspace* workspace = engine->workspace;
-  // Step 1: the images, and the settings thumbnail at its size.
+  // The images, and the settings thumbnail at its size.
   for (TiledImage& image : engine->images) ImageInit(&image, engine, HostBufferProcs());
   ImageInit(&engine->settingsThumbnail, engine, HostBufferProcs());
   ImageCreate(&engine->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, kWrapClamp, false);
-  // Step 2: the dialog's drag state and a placeholder preview control.
+  // The dialog's drag state and a placeholder preview control.
   engine->dragRightButton = 0;
   engine->dragControlKey = 0;
   MakeVRect(&engine->previewControlRect, 0, 0, 1, 1);
-  // Step 3: without a descriptor, the settings of the last final render.
+  // Without a descriptor, the settings of the last final render.
   if (!ScriptingAvailable(engine)) LoadCachedSettings(engine);
-  // Step 4: the export dialogs' defaults on the first run.
+  // The export dialogs' defaults on the first run.
   if (engine->firstRun) {
     engine->firstRun = 0;
     params->exportFacesChoice = 0;
     params->psdSizeMode = 1;
     params->psdWidth = params->psdHeight = 100;
   }
-  // Step 5: folders, thumbnail size, memory dots, source.
+  // Folders, thumbnail size, memory dots and source cleared.
   params->settingsFolder[0] = '\0';
   params->exportFolder[0] = '\0';
   params->presetFolder[0] = '\0';
   engine->thumbWidth = engine->thumbHeight = 0;
   std::fill(gMemDotInUse, gMemDotInUse + kMemDotCount, 0u);
   params->sourceImported = 0;
-  // Step 6: lazy tables unbuilt, the output net unbuilt, no undo state.
+  // Lazy tables and the output net unbuilt, no brick model, no undo state.
   workspace->curveTable[0] = kLazyTableUnbuilt;
   workspace->mollweideTable[0] = kLazyTableUnbuilt;
   InitNet(&workspace->outputNet);
@@ -115,14 +115,14 @@ void EngineStartup(EngineState* engine) {
   workspace->outputNet.cacheKey.projectionId = kNetKeyInvalid;
   workspace->undoSlots[0].valid = workspace->undoSlots[1].valid = 0;
   engine->undoSlot = 0;
-  // Step 7: no memory dot selected, the dialog closed.
+  // No memory dot selected, the dialog closed.
   ResetDotIndex(engine);
   engine->dialogOpen = 0;
-  // Step 8: which memory dots hold settings.
+  // Which memory dots hold settings.
   LoadMemDotMap();
-  // Step 9: the projection look-up image.
+  // The projection look-up image.
   ImageCreate(&engine->images[kLutImage], kLutImageSide, kLutImageSide, kPixelRGBAF, kWrapClamp, false);
-  // Step 10: the default export.
+  // The default export kind.
   params->exportKind = 3;
 }
 
@@ -162,7 +162,7 @@ void FinishFilter(EngineState* engine) {
 void EngineTeardown(EngineState* engine) {
   BufferProcs* procs = HostBufferProcs();
   Workspace* workspace = engine->workspace;
-  // Step 1: the output net's arrays and the dot preview image.
+  // The output net's arrays and the dot preview image.
   if (workspace != nullptr) {
     FreeNetArrays(&workspace->outputNet, procs);
     ImageDestroy(&workspace->dotPreviewImage);
@@ -170,13 +170,13 @@ void EngineTeardown(EngineState* engine) {
     FreeBrickModel(&workspace->brickModel, engine);
     ImageRelease(&workspace->internalImage);
   }
-  // Step 2: the dialog's image lists.
+  // The dialog's image lists.
   DestroyImageLists();
-  // Step 3: the cell row buffer, the thumbnail, the Workspace.
+  // The cell row buffer, the thumbnail, the Workspace.
   FreeBlock(&engine->cellRowBuffer, &engine->cellRowBufferHandle, procs);
   ImageRelease(&engine->settingsThumbnail);
   FreeBlock(&engine->workspace, &engine->workspaceHandle, procs);
-  // Step 4: the nine images.
+  // The nine images.
   for (TiledImage& image : engine->images) ImageRelease(&image);
   // The polyhedron model of a render that did not finish, and the buffer of
   // the last preview.

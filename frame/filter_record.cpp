@@ -187,19 +187,20 @@ void ResetProgressIfFinal() {
 // Request set-up.
 
 void SetHostRects(VRect rect) {
-  // Step 1: the floating layer's offset and the zoom.
+  // The floating layer's offset and the zoom.
   const VPoint floatCoord = GetFloatCoord();
   const int32_t d = gParams->zoomDivisor;
   assert(d >= 1);
-  // Step 2: move by the offset and the pan, both divided by the zoom.
+  // Move by the offset and the pan, both divided by the zoom.
   VRect r;
   OffsetVRect(&r, rect, floatCoord.h / d, floatCoord.v / d);
   OffsetVRect(&r, r, gParams->panX / d, gParams->panY / d);
-  // Step 3: the same rect for in, out and mask.
+  // The same rect for in, out and mask.
   SetInRect(r);
   SetOutRect(r);
   if (HostHaveMask()) SetMaskRect(r);
-  // Steps 4-7: all planes, every d-th pixel, edges replicated, no dummies.
+  // All planes, every d-th pixel, edges replicated, no dummy planes, no
+  // automatic masking.
   gFilterRecord->inLoPlane = gFilterRecord->outLoPlane = 0;
   gFilterRecord->inHiPlane = gFilterRecord->outHiPlane = static_cast<int16_t>(gFilterRecord->planes - 1);
   const int32_t rate = static_cast<int32_t>(static_cast<int16_t>(d)) * 65536;

@@ -194,7 +194,8 @@ OM_INLINE void QuantiseNormal(const float rendered[4], float out[4]) {
 template <typename Sample, int32_t kMode>
 OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, int32_t y,
                                 float rgba[4]) {
-  // Steps 1-4: condition the rendered colour.
+  // Condition the rendered colour: alpha scaled for integer hosts and
+  // clamped, colours not negative, overflow spilled, grey when asked.
   if (!s.isFloat) rgba[3] = static_cast<float>(rgba[3] * 1.007);
   // Written so that a channel that is not a number becomes 0: it would
   // otherwise reach the integer stores unclamped.
@@ -202,9 +203,9 @@ OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int
   for (int32_t c = 0; c < 3; ++c) rgba[c] = rgba[c] > 0.0f ? rgba[c] : 0.0f;
   if (!s.isFloat) SpillOverflowOf(rgba);
   if (s.grey) rgba[0] = rgba[1] = rgba[2] = 0.3f * rgba[0] + 0.59f * rgba[1] + 0.11f * rgba[2];
-  // Step 5: the pixel underneath. Only the blend, the transparency and the
-  // selection use it, so the first of them that runs reads it: an opaque,
-  // fully selected pixel in the normal mode reads none.
+  // The pixel underneath, read lazily. Only the blend, the transparency and
+  // the selection use it, so the first of them that runs reads it: an
+  // opaque, fully selected pixel in the normal mode reads none.
   float under[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   bool underRead = false;
   auto readUnder = [&]() -> const float* {
@@ -217,7 +218,7 @@ OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int
     }
     return under;
   };
-  // Step 6: blend and transparency, or the float colour as it is.
+  // Blend and transparency, or the float colour as it is.
   float c[4];
   if (!s.isFloat) {
     if (s.glue == kBlendModeNormal)
@@ -235,7 +236,7 @@ OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int
     for (int32_t k = 0; k < 3; ++k) c[k] = std::min(rgba[k], 65535.0f);
     c[3] = rgba[3];
   }
-  // Step 7: the preview shows transparency over the checkerboard.
+  // The preview shows transparency over the checkerboard.
   float grey = 0.0f;
   if constexpr (kMode == kOutputModePreview) {
     grey = CheckerboardGrey(x, y);
@@ -243,7 +244,8 @@ OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int
     CompositeOver(c, board);
     std::copy(board, board + 4, c);
   }
-  // Step 8: the selection.
+  // Fade towards the pixel underneath (the checkerboard in the preview)
+  // where the selection is partial.
   const float m = a.mask != nullptr ? static_cast<float>(a.mask[i] * 0.003921568627451) : a.maskAbsent;
   if (m < 1.0f) {
     float base[4];
@@ -256,7 +258,6 @@ OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int
     }
     for (int32_t k = 0; k < 4; ++k) c[k] = base[k] + (c[k] - base[k]) * m;
   }
-  // Step 9.
   Store<Sample, kMode>(s, a, i, x, y, c);
 }
 

@@ -130,15 +130,15 @@ void DiceOrientationConstrained() {
 void SeedRandom() { CrtSrand(static_cast<uint32_t>(static_cast<int64_t>(std::time(nullptr)))); }
 
 int32_t RandomInRange(int32_t a, int32_t b) {
-  // Step 1: the closed range in order; the span in 64 bits, so that any two
+  // The closed range in order; the span in 64 bits, so that any two
   // values give it without overflow.
   const int32_t lo = std::min(a, b);
   const int32_t hi = std::max(a, b);
   const int64_t span = static_cast<int64_t>(hi) - lo;
-  // Step 2: the smallest mask 2^k - 1 (at least 1) not below the span.
+  // The smallest mask 2^k - 1 (at least 1) not below the span.
   int64_t mask = 1;
   while (span > mask && mask != 0x7FFFFFFF) mask = 2 * mask + 1;
-  // Step 3: draw from bits 4..14 of the generator until the value fits.
+  // Draw from bits 4..14 of the generator until the value fits.
   // The draw never exceeds 2047, so spans above 2047 only reach their lower
   // part, and smaller spans accept more than half of the draws.
   for (;;) {

@@ -216,7 +216,7 @@ void MakeNumberedPath(const PathRecord* source, PathRecord* out, uint32_t index,
     if (out) *out = *source;
     return;
   }
-  // Step 1: split the source into folder, base name and extension.
+  // Split the source into folder, base name and extension.
   char src[kPathCapacity];
   size_t len = BoundedLength(source->path, kPathCapacity - 1);
   std::memcpy(src, source->path, len);
@@ -230,12 +230,12 @@ void MakeNumberedPath(const PathRecord* source, PathRecord* out, uint32_t index,
   StripExtension(base);
   if (sanitize == 1) MakeSafeFileName(base);
 
-  // Step 2: the number, or the suffix in its place.
+  // The number, or the suffix in its place.
   char num[kPathCapacity] = "";
   if (hasSuffix) std::snprintf(num, sizeof num, "%s%s", sep, suffix);
   else if (count >= 2) std::snprintf(num, sizeof num, "%s%03lu", sep, (unsigned long)index);
 
-  // Step 3: folder + name, or an empty path when it does not fit.
+  // Folder + name, or an empty path when it does not fit.
   if (!out) return;
   char name[3 * kPathCapacity];
   std::snprintf(name, sizeof name, "%s%s%s", base, num, ext);

@@ -54,19 +54,19 @@ static bool HandleHolds(HostHandle handle, int32_t size) {
 void LockHandles() {
   gParams = nullptr;
   gEngine = nullptr;
-  // Step 1: both handles must exist.
+  // Both handles must exist.
   if (gFilterRecord->parameters == nullptr || *gDataSlot == 0) {
     SetHostResult(kResultBadParameters);
     return;
   }
-  // Step 2: lock both, moved high.
+  // Lock both, moved high, once each is known to hold its record.
   if (HandleProcsOffered() && HandleHolds(gFilterRecord->parameters, sizeof(ParameterRecord)) &&
       HandleHolds(DataHandle(), sizeof(EngineState))) {
     LockHandleProc lock = gFilterRecord->handleProcs->lockProc;
     gParams = reinterpret_cast<ParameterRecord*>(lock(gFilterRecord->parameters, 1));
     gEngine = reinterpret_cast<EngineState*>(lock(DataHandle(), 1));
   }
-  // Step 3: a record that did not lock is not used at all.
+  // A record that did not lock is not used at all.
   if (gParams == nullptr || gEngine == nullptr) {
     gParams = nullptr;
     gEngine = nullptr;
@@ -96,7 +96,7 @@ static void CreateHandles() {
   NewHandleProc newHandle = gFilterRecord->handleProcs->newProc;
   bool newParams = false;
   bool newEngine = false;
-  // Step 1: the parameters handle.
+  // The parameters handle.
   if (gFilterRecord->parameters == nullptr) {
     HostHandle handle = newHandle(static_cast<int32_t>(sizeof(ParameterRecord)));
     if (handle == nullptr) {
@@ -107,7 +107,7 @@ static void CreateHandles() {
       newParams = true;
     }
   }
-  // Step 2: the data handle.
+  // The data handle.
   if (*gDataSlot == 0) {
     HostHandle handle = newHandle(static_cast<int32_t>(sizeof(EngineState)));
     if (handle == nullptr) {
@@ -118,7 +118,7 @@ static void CreateHandles() {
       newEngine = true;
     }
   }
-  // Step 3: lock, and set up what was created.
+  // Lock, and set up what was created.
   if (HostResult() != 0) return;
   LockHandles();
   if (gParams == nullptr || gEngine == nullptr) return;
@@ -143,20 +143,20 @@ void DoParameters() {
 }
 
 void DoPrepare() {
-  // Step 1: lock what exists, create what is missing.
+  // Lock what exists, create what is missing.
   if (gFilterRecord->parameters != nullptr && *gDataSlot != 0)
     LockHandles();
   else
     CreateHandles();
-  // Steps 2-3: no buffer space of the host's; at most a 256 x 256 band of
-  // every plane (and the mask) twice.
+  // No buffer space of the host's; at most a 256 x 256 band of every plane
+  // (and the mask) twice.
   SetHostBufferSpace(0);
   const VRect filter = GetFilterRect();
   const int64_t planes = gFilterRecord->planes + (HostHaveMask() ? 1 : 0);
   const int64_t bound = planes * std::min<int64_t>(256, filter.bottom - filter.top) *
                         std::min<int64_t>(256, filter.right - filter.left) * 2;
   if (bound < gFilterRecord->maxSpace) gFilterRecord->maxSpace = static_cast<int32_t>(std::max<int64_t>(bound, 0));
-  // Step 4: settings to their defaults, the engine's sizes for this image.
+  // Settings to their defaults, the engine's sizes for this image.
   if (gParams == nullptr || gEngine == nullptr) return;
   ResetForPrepare();
   ComputeImageGeometry(gEngine);
@@ -188,16 +188,16 @@ void InstallSchedulerHost() {
 }
 
 void DoStart() {
-  // Step 1.
+  // Lock the records and hand the scheduler its host routines.
   LockHandles();
   if (gParams == nullptr || gEngine == nullptr) return;
   InstallSchedulerHost();
-  // Step 2.
+  // Live preview needs the host's advance-state call and pixel display.
   gParams->livePreview = HasAdvanceState() && HostDisplayPixels() != nullptr;
-  // Steps 3-4.
+  // The engine's buffers, then its start-up.
   if (!AllocEngineBuffers(gEngine)) return;
   EngineStartup(gEngine);
-  // Steps 5-6: the refusals (both boxes may show). Deep multichannel images
+  // The refusals (both boxes may show). Deep multichannel images
   // are multichannel too.
   if (!HasAdvanceState()) {
     RefuseHostTooOld();
@@ -209,13 +209,13 @@ void DoStart() {
     SetHostResult(kResultRefused);
     gStatusCode = kStatusMultichannel;
   }
-  // Step 7.
+  // A refused start finishes at once.
   if (HostResult() != 0) {
     FinishFilter(gEngine);
     ClearHostRects();
     return;
   }
-  // Steps 8-10: the settings of a scripted run, then the dialog.
+  // The settings of a scripted run, then the dialog.
   ReadScriptParams(gEngine);
   bool ok = true;
   if (gEngine->showDialog) {
@@ -223,8 +223,8 @@ void DoStart() {
     ok = RunMainDialog(gEngine);
   }
   gEngine->showDialog = 0;
-  // Steps 11-12. A final render that failed or was aborted ends the run
-  // here: the host sends no finish after a failed start.
+  // The final render, or a cancel. A final render that failed or was
+  // aborted ends the run here: the host sends no finish after a failed start.
   if (HostResult() == 0 && ok) {
     RunFinalRender();
     SaveCachedSettings(gEngine);
@@ -255,9 +255,9 @@ static void UnlockHandles() {
 }
 
 void PluginMain(int16_t selector, void* record, intptr_t* data, int16_t* result) {
-  // Step 1: the one debug line.
+  // The one debug line.
   WriteDebugLine(">>> PluginMain 64bit\n");
-  // Step 2: the call's values. A host that passes no result slot still gets
+  // The call's values. A host that passes no result slot still gets
   // a well-defined run; one without a record or data slot gets nothing done.
   int16_t localResult = 0;
   gResult = result != nullptr ? result : &localResult;
@@ -277,7 +277,7 @@ void PluginMain(int16_t selector, void* record, intptr_t* data, int16_t* result)
     if (gFilterRecord == nullptr || data == nullptr) {
       if (selector >= kSelectorParameters && selector <= kSelectorFinish) SetHostResult(kResultBadParameters);
     } else {
-      // Step 3: the selector's handler.
+      // The selector's handler.
       switch (selector) {
         case kSelectorParameters:
           DoParameters();
@@ -297,7 +297,7 @@ void PluginMain(int16_t selector, void* record, intptr_t* data, int16_t* result)
         default:
           break;
       }
-      // Step 4: the handles go back unlocked.
+      // The handles go back unlocked.
       UnlockHandles();
     }
   }

@@ -105,14 +105,14 @@ static void ReadKeyValue(ParameterRecord* p, const ReadDescriptorProcs* procs, P
 }
 
 int32_t ReadScriptParams(EngineState* engine) {
-  // Step 1-2: hosts that skip scripting, or cannot serve it.
+  // Hosts that skip scripting, or cannot serve it.
   if (IsPaintShopProHost()) return 0;
   if (!HostDescriptorsUsable()) return 1;
   DescriptorParameters* dp = HostDescriptorParams();
-  // Step 3: no recorded parameters.
+  // Open the recorded parameters; a run may have none.
   PIReadDescriptor token = OpenReadDescriptor(engine, ScriptKeys);
   if (token && gParams) {
-    // Step 4: keys missing from the descriptor take their defaults.
+    // Keys missing from the descriptor take their defaults.
     ResetParameters();
     const ReadDescriptorProcs* procs = dp->readDescriptorProcs;
     DescriptorKeyID key = 0;
@@ -122,7 +122,7 @@ int32_t ReadScriptParams(EngineState* engine) {
       const ScriptKeyInfo* info = FindScriptKey((ScriptCode)key);
       if (info) ReadKeyValue(gParams, procs, token, *info, type);
     }
-    // Step 5: the reader and the descriptor are done with.
+    // The reader and the descriptor are done with.
     procs->closeReadDescriptorProc(token);
     if (dp->descriptor) {
       HandleProcs* handles = HostHandleProcs();
@@ -135,7 +135,7 @@ int32_t ReadScriptParams(EngineState* engine) {
     dp->readDescriptorProcs->closeReadDescriptorProc(token);
   }
   MigrateAngleFloats(engine);
-  // Step 6: the replay's dialog wish.
+  // Whether the replay asks for the dialog.
   uint8_t show = dp->playInfo == kPlayDialogDisplay ? 1 : 0;
   if (engine) engine->showDialog = show;
   return show;
