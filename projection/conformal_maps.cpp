@@ -100,22 +100,22 @@ static bool SectorOverflow(const Complex& w, double P) {
 }
 
 void ConformalPower(Vec3& v, double P, bool& overflow, double t) {
-  // Step 1: which pole of the y axis the direction is nearer.
+  // Which pole of the y axis the direction is nearer.
   const double s = v.y > 0.0 ? -1.0 : 1.0;
-  // Step 2: chart point about that pole, angles from +z towards -x.
+  // Chart point about that pole, angles from +z towards -x.
   const double d = 1.0 + std::fabs(v.y);
   Complex w{0.0, 0.0};
   if (d > 0.0) w = {v.z / d, -v.x / d};
-  // Step 3: sector overflow.
+  // Flag a chart angle that the power would carry past +-pi.
   if (SectorOverflow(w, P)) overflow = true;
-  // Step 4: the power.
+  // Raise the chart point to the power 1 / P.
   Complex powered;
   ComplexPowReal(powered, w, 1.0 / P);
-  // Step 5: back onto the sphere in the original axes.
+  // Back onto the sphere in the original axes.
   Vec3 chart;
   InverseStereographic(powered, chart);
   v = {chart.y, -s * chart.z, -chart.x};
-  // Step 6.
+  // Then the Mobius shift by t (none when t is 0).
   MobiusShift(v, t);
 }
 

@@ -177,7 +177,7 @@ double PortableExp(double x) {
 
 // log x as hi + lo, for finite x > 0.
 static void LogParts(double x, double& hi, double& lo) {
-  // Step 1: x = m 2^e with sqrt(1/2) <= m < sqrt(2) (subnormals scaled first).
+  // x = m 2^e with sqrt(1/2) <= m < sqrt(2) (subnormals scaled first).
   int32_t e = 0;
   if (x < std::numeric_limits<double>::min()) {
     x *= PowerOfTwo(54);
@@ -193,14 +193,14 @@ static void LogParts(double x, double& hi, double& lo) {
     m *= 0.5;
     e += 1;
   }
-  // Step 2: log m = log(1 + f) = f - (hfsq - s (hfsq + R(s^2))), f exact.
+  // log m = log(1 + f) = f - (hfsq - s (hfsq + R(s^2))), f exact.
   const double f = m - 1.0;
   const double s = f / (2.0 + f);
   const double z = s * s;
   const double hfsq = 0.5 * f * f;
   const double R = z * Polynomial(kLogSeries, z);
   const double small = -(hfsq - (s * (hfsq + R) + e * kLn2Lo));
-  // Step 3: e ln2Hi + f summed exactly into hi + lo.
+  // e ln2Hi + f summed exactly into hi + lo.
   const double a = e * kLn2Hi;
   hi = a + f;
   const double bVirtual = hi - a;

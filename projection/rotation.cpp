@@ -11,24 +11,24 @@ void BuildRotationMatrix(float longitude, float latitude, float spin, ViewRotati
 }
 
 void SetupRotation3(ViewRotation& rotation, float latitude, float longitude, float spin) {
-  // Step 1: angles and axes.
+  // The angles and the three unit axes.
   rotation.latitudeRad = latitude;
   rotation.longitudeRad = longitude;
   rotation.spinRad = spin;
   rotation.xAxis = {1.0f, 0.0f, 0.0f};
   rotation.yAxis = {0.0f, 1.0f, 0.0f};
   rotation.zAxis = {0.0f, 0.0f, 1.0f};
-  // Step 2: latitude and longitude turns.
+  // The latitude and longitude turns.
   RotationFromAxisAngleF(rotation.xAxis, latitude, rotation.aboutX);
   RotationFromAxisAngleF(rotation.yAxis, longitude, rotation.aboutY);
-  // Step 3: the spin axis is the forward axis after those two turns.
+  // The spin axis is the forward axis after those two turns.
   Vec3F axis;
   Vec3TimesMat4F(rotation.zAxis, rotation.aboutX, axis);
   Normalize3f(axis);
   Vec3TimesMat4F(axis, rotation.aboutY, axis);
   Normalize3f(axis);
   rotation.spinAxis = axis;
-  // Step 4.
+  // The spin turn about that axis.
   RotationFromAxisAngleF(rotation.spinAxis, spin, rotation.aboutSpinAxis);
 }
 

@@ -489,17 +489,17 @@ static void SwapEntries(float* keys, uint64_t* payload, int32_t i, int32_t j) {
 
 void QuickSortByKey(float* keys, uint64_t* payload, int32_t lo, int32_t hi) {
   while (lo < hi) {
-    // Step 1: two entries.
+    // Two entries: one compare and swap sorts them.
     if (hi == lo + 1) {
       if (keys[lo] > keys[hi]) SwapEntries(keys, payload, lo, hi);
       return;
     }
-    // Step 2: the middle entry becomes the pivot, parked at hi.
+    // The middle entry becomes the pivot, parked at hi.
     const int32_t mid = lo + (hi - lo) / 2;
     SwapEntries(keys, payload, mid, hi);
     const float pivot = keys[hi];
     const uint64_t pivotPayload = payload[hi];
-    // Step 3: partition.
+    // Partition around the pivot.
     int32_t i = lo, j = hi;
     for (;;) {
       while (i < j && keys[i] <= pivot) ++i;
@@ -514,12 +514,12 @@ void QuickSortByKey(float* keys, uint64_t* payload, int32_t lo, int32_t hi) {
       if (met || i >= j) break;
       SwapEntries(keys, payload, i, j);
     }
-    // Step 4: entry j moves to hi and the pivot into its place.
+    // Entry j moves to hi and the pivot into its place.
     keys[hi] = keys[j];
     payload[hi] = payload[j];
     keys[j] = pivot;
     payload[j] = pivotPayload;
-    // Step 5: the left part recursively, the right part by the loop.
+    // The left part recursively, the right part by the loop.
     QuickSortByKey(keys, payload, lo, i - 1);
     lo = j + 1;
   }
