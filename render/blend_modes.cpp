@@ -300,8 +300,9 @@ void BlendPixel(const float rendered[4], const float underlying[4], float out[4]
   std::copy(rendered, rendered + 4, ren);
   std::copy(underlying, underlying + 4, und);
 
-  // Step 1: quantise.  The underlying pixel comes from an integer image; its
-  // clamp only guards the arithmetic.  The rendered channels keep values above One.
+  // Quantise to 15-bit fixed point.  The underlying pixel comes from an
+  // integer image; its clamp only guards the arithmetic.  The rendered
+  // channels keep values above One.
   int64_t A[3], B[3], clampedA[3];
   for (int32_t c = 0; c < 3; ++c) {
     A[c] = ToFixed(ren[c]);
@@ -309,7 +310,7 @@ void BlendPixel(const float rendered[4], const float underlying[4], float out[4]
     clampedA[c] = ClampOne(A[c]);
   }
 
-  // Step 2: the mode.
+  // Blend by the mode.
   int64_t R[3];
   float alpha = ren[3];
   switch (mode) {
@@ -355,7 +356,7 @@ void BlendPixel(const float rendered[4], const float underlying[4], float out[4]
       break;
   }
 
-  // Step 3: back to floats; a colour channel never goes below zero.
+  // Back to floats; a colour channel never goes below zero.
   for (int32_t c = 0; c < 3; ++c) out[c] = static_cast<float>(std::max<int64_t>(R[c], 0)) * kQ;
   out[3] = alpha;
 }

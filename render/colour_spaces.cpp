@@ -90,7 +90,7 @@ void LookupColourLut16(const int32_t in[3], int32_t out[3], const uint8_t table[
                        float step) {
   const int32_t top = static_cast<int32_t>(step * static_cast<float>(kColourLutSize - 1));
 
-  // Step 1: grid cell and fraction (in input units) per channel.
+  // Grid cell and fraction (in input units) per channel.
   int32_t index[3];
   int32_t frac[3];
   for (int32_t c = 0; c < 3; ++c) {
@@ -99,12 +99,12 @@ void LookupColourLut16(const int32_t in[3], int32_t out[3], const uint8_t table[
     frac[c] = std::max(static_cast<int32_t>(static_cast<float>(v) - static_cast<float>(index[c]) * step), 0);
   }
 
-  // Step 2: channels by fraction, ascending; ties keep red, green, blue order.
+  // Channels by fraction, ascending; ties keep red, green, blue order.
   int32_t order[3] = {0, 1, 2};
   std::stable_sort(order, order + 3, [&](int32_t x, int32_t y) { return frac[x] < frac[y]; });
   const int32_t lo = order[0], mid = order[1], hi = order[2];
 
-  // Step 3: walk from the base corner to the far corner, largest fraction first.
+  // Walk from the base corner to the far corner, largest fraction first.
   const int32_t weights[4] = {
       static_cast<int32_t>(step - static_cast<float>(frac[hi])),
       frac[hi] - frac[mid],
@@ -125,7 +125,7 @@ void LookupColourLut16(const int32_t in[3], int32_t out[3], const uint8_t table[
     for (int32_t c = 0; c < 3; ++c) sum[c] += static_cast<int64_t>(weights[k]) * entry[c];
   }
 
-  // Step 4: a byte of 255 over the full weight of 2184 gives about 32760.
+  // Divide by 17: a byte of 255 over the full weight of 2184 gives about 32760.
   for (int32_t c = 0; c < 3; ++c) out[c] = static_cast<int32_t>(sum[c] / 17);
 }
 

@@ -107,19 +107,19 @@ void FoldDerivatives(FootprintRecord& record) {
 
 void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, float v, int32_t mode,
                        const TiledImage* image, float out[4], float sharpen, SamplerSettings& settings) {
-  // Step 1.
+  // A position that is not a number yields nothing.
   if (std::isnan(u) || std::isnan(v)) {
     Clear(out);
     return;
   }
-  // Steps 2-3.
+  // Sharpening not below 0; a missing derivative pair copies the other.
   const float s = sharpen < 0.0f ? 0.0f : sharpen;
   FillMissing(mode, dudx, dvdx, dudy, dvdy);
   float level, rMajor, rMinor;
   float a = 0.0f, b = 0.0f, c = 0.0f;
   bool seam = false;
   if (mode == kFootprintPoint || settings.pointSample == 1) {
-    // Step 4: point mode at the level the last footprint left.
+    // Point mode at the level the last footprint left.
     float offset = 0.0f;
     if (FoldCoordinates(&u, &v, &offset, image->edgeMode, image) & kFoldTransparent) {
       Clear(out);
@@ -129,12 +129,13 @@ void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, 
     rMajor = rMinor = 1.0f;
     settings.lastLevel = s;
   } else {
-    // Step 5.
+    // The derivatives in level-0 pixels, folded across the image's seams;
+    // a footprint that still spans a seam is flagged.
     FootprintRecord record = MakeFootprint(image, dudx, dvdx, dudy, dvdy);
     FoldDerivatives(record);
     seam = record.seamFlag != 0;
     const float p0 = record.dudx, p1 = record.dvdx, p2 = record.dudy, p3 = record.dvdy;
-    // Step 6: the footprint ellipse in level-0 pixels.
+    // The footprint ellipse in level-0 pixels.
     const float A = p0 * p0 + p2 * p2;
     const float C = p1 * p1 + p3 * p3;
     const float B = -2.0f * (p0 * p1 + p2 * p3);
@@ -157,18 +158,18 @@ void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, 
     level = static_cast<float>(PortableLogF(rMinor) * 1.442695040888963);
     settings.lastLevel = level;
   }
-  // Step 7.
+  // The level clamped to the mip chain, split into level and fraction.
   level = std::max(std::min(level, static_cast<float>(image->topLevel)), 0.0f);
   const int32_t li = static_cast<int32_t>(level);
   const float frac = level - static_cast<float>(li);
   const float ratio = rMajor / rMinor;
-  // Step 8: round, seam-crossing and small footprints take one lookup.
+  // Round, seam-crossing and small footprints take one lookup.
   if (ratio < 1.25f || seam || rMajor <= 1.0f) {
     SampleLevelBlend(image, li, frac, u, v, out);
     settings.texelReads += LookupTexels(image, li, frac);
     return;
   }
-  // Step 9: taps along the major axis over half its diameter.
+  // Taps along the major axis over half its diameter.
   int32_t n = static_cast<int32_t>(std::floor(ratio + 0.5f));
   float w = 1.0f;
   if (ratio > 1.25f && ratio < 1.5f) {
@@ -195,8 +196,8 @@ void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, 
 
 void SampleMip(float dudx, float dvdx, float dudy, float dvdy, float u, float v, int32_t mode,
                const TiledImage* image, float out[4], float sharpen, SamplerSettings& settings) {
-  // Step 1 (a position that is not a number yields nothing, as in the
-  // anisotropic sampler, instead of a texel index cast from NaN).
+  // A position that is not a number yields nothing, as in the anisotropic
+  // sampler, instead of a texel index cast from NaN.
   if (std::isnan(u) || std::isnan(v)) {
     Clear(out);
     return;
@@ -206,7 +207,7 @@ void SampleMip(float dudx, float dvdx, float dudy, float dvdy, float u, float v,
     Clear(out);
     return;
   }
-  // Step 2.
+  // The mip level: the last footprint's in point mode, else this one's.
   float level;
   if (mode == kFootprintPoint || settings.pointSample == 1) {
     level = settings.lastLevel;
@@ -216,7 +217,7 @@ void SampleMip(float dudx, float dvdx, float dudy, float dvdy, float u, float v,
     level = MipLevelForFootprint(std::fabs(record.dudx), std::fabs(record.dvdx), std::fabs(record.dudy),
                                  std::fabs(record.dvdy), image);
   }
-  // Steps 3-4: the nearest texel of the level, by its actual size.
+  // The nearest texel of the level, by its actual size.
   level = std::max(std::min(level, static_cast<float>(image->topLevel)), 0.0f);
   const int32_t li = static_cast<int32_t>(level);
   const int32_t x = static_cast<int32_t>(u * static_cast<float>(image->sampleWidth[li]));

@@ -37,7 +37,7 @@ void FillHolesReduceLevel(TiledImage* image, int32_t n) {
   const int32_t height = image->levelHeight[n + 1];
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
-      // Step 1: the 3 x 3 block of level n around (2x, 2y), weighted by a
+      // The 3 x 3 block of level n around (2x, 2y), weighted by a
       // (1, 2, 1) tent on both axes and by alpha. Every pixel of level n
       // reaches level n + 1 with the same total weight (4), whether it lies
       // on even or odd coordinates, so no visible pixel is ever dropped.
@@ -55,7 +55,7 @@ void FillHolesReduceLevel(TiledImage* image, int32_t n) {
           sum[3] += w;
         }
       }
-      // Step 2: the mean colour, opaque when anything was visible.
+      // The mean colour, opaque when anything was visible.
       float out[4] = {sum[0], sum[1], sum[2], 0.0f};
       if (sum[3] > 0.0f) {
         out[0] = sum[0] / sum[3];

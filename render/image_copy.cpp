@@ -70,7 +70,7 @@ void ResampleImage(const TiledImage* src, TiledImage* dst, VRect srcRect, VRect 
     BuildMipmaps(dst);
     return;
   }
-  // Step 1: the mip level of the scale, log2(sw / dw) less the bias.
+  // The mip level of the scale, log2(sw / dw) less the bias.
   float level = 0.0f;
   if (sw >= 1) {
     const float ratio = static_cast<float>(sw) / static_cast<float>(dw);
@@ -80,7 +80,7 @@ void ResampleImage(const TiledImage* src, TiledImage* dst, VRect srcRect, VRect 
   level = ClampTo(level, 0.0f, static_cast<float>(src->topLevel));
   const int32_t li = static_cast<int32_t>(level);
   const float frac = level - static_cast<float>(li);
-  // Step 2: every destination pixel centre samples the whole source.
+  // Every destination pixel centre samples the whole source.
   const bool floatColour = dst->pixelType == kPixelGreyF || dst->pixelType == kPixelRGBAF;
   const float colourMax = floatColour ? 65535.0f : 1.0f;
   for (int32_t y = 0; y < dh; ++y) {

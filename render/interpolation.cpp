@@ -87,7 +87,7 @@ void GatherWindow(const TiledImage* image, int32_t l, int32_t n, int32_t m, bool
     return;
   }
   if (FastWindow(image, l, n, m)) {
-    // Step 2: straight from one tile, rows 512 pixels apart.
+    // Straight from one tile, rows 512 pixels apart.
     const uint8_t* origin = PixelAddress(image, n - 2, m - 2, l);
     const int64_t rowBytes = static_cast<int64_t>(kTileSide) * image->bytesPerPixel;
     for (int32_t j = 0; j < kKernelTaps; ++j) {
@@ -96,7 +96,7 @@ void GatherWindow(const TiledImage* image, int32_t l, int32_t n, int32_t m, bool
     }
     return;
   }
-  // Step 3: texel by texel, remapped by the WrapMode near the edges.
+  // Texel by texel, remapped by the WrapMode near the edges.
   const bool wrapColumns = image->wrapMode != kWrapClamp;
   const bool wrapRows = wrapColumns && image->wrapMode != kWrapColumns;
   int32_t columns[kKernelTaps];

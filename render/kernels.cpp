@@ -51,14 +51,14 @@ void BuildLanczosKernel(KernelTable* table) {
   for (int32_t i = 0; i < kKernelPhases; ++i) {
     const float x = PhasePosition(i);
     float w[kKernelTaps] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    // Step 1: average the window over 20 sub-positions 1/21 apart.
+    // Average the window over 20 sub-positions 1/21 apart.
     for (int32_t j = 0; j < 20; ++j) {
       const float t = static_cast<float>(static_cast<double>(x) - j / 21.0);
       for (int32_t k = 0; k < kKernelTaps; ++k) {
         w[k] += static_cast<float>(LanczosWindow(static_cast<double>(t) + k));
       }
     }
-    // Step 2: normalise.
+    // Normalise so that the taps sum to 1.
     const float s = w[1] + w[0] + w[2] + w[3] + w[4];
     StorePhase(table, i, w, s);
   }

@@ -137,7 +137,7 @@ void ReduceIntegerStrip(TiledImage* image, int32_t level, const VRect& rect, boo
   int32_t topRow[kMaxSourceColumns][C];     // tap row 0, for the corners
   int32_t bottomRow[kMaxSourceColumns][C];  // tap row 5
   for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    // Step 1: weighted column sums over source rows 2y-2 .. 2y+3.
+    // Weighted column sums over source rows 2y-2 .. 2y+3.
     std::memset(columnSum, 0, sizeof(int32_t) * C * columnCount);
     for (int32_t r = 0; r < 6; ++r) {
       const int32_t row = SourceRow(image, level, 2 * y - 2 + r, wraps);
@@ -153,7 +153,7 @@ void ReduceIntegerStrip(TiledImage* image, int32_t level, const VRect& rect, boo
         if (r == 5) std::memcpy(bottomRow[i], value, sizeof value);
       }
     }
-    // Step 2: each output pixel from six column sums less its corners.
+    // Each output pixel from six column sums less its corners.
     for (int32_t x = rect.left; x < rect.right; ++x) {
       const int32_t i0 = 2 * (x - rect.left);
       int32_t sum[C];

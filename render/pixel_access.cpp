@@ -399,7 +399,7 @@ void ImageLevelRGBAAtPixel(const TiledImage* image, int32_t level, float frac, f
 }
 
 void ImageSampleQuad(float u, float v, const TiledImage* image, int32_t l, float out[4]) {
-  // Step 1: the four texel corners.
+  // The four texel corners.
   const float du = image->invLevelWidth[l];
   const float dv = image->invLevelHeight[l];
   float cu[4] = {u, u + du, u, u + du};
@@ -408,22 +408,22 @@ void ImageSampleQuad(float u, float v, const TiledImage* image, int32_t l, float
   float fx = 0.0f;
   float fy = 0.0f;
   for (int32_t i = 0; i < 4; ++i) {
-    // Step 2: fold each corner by itself, so a seam is crossed per corner.
+    // Fold each corner by itself, so a seam is crossed per corner.
     float level = static_cast<float>(l);
     FoldCoordinates(&cu[i], &cv[i], &level, image->edgeMode, image);
-    // Step 3: the texel under the corner.
+    // The texel under the corner.
     const double px = static_cast<double>(cu[i] * image->uScale[l]) - 0.5;
     const double py = static_cast<double>(cv[i] * image->vScale[l]) - 0.5;
     const int32_t column = static_cast<int32_t>(px);
     const int32_t row = static_cast<int32_t>(py);
     ImageGetPixelF(column, row, image, l, texel[i]);
-    // Step 4: the fractions come from corner A.
+    // The fractions come from corner A.
     if (i == 0) {
       fx = static_cast<float>(px - column);
       fy = static_cast<float>(py - row);
     }
   }
-  // Step 5: bilinear blend.
+  // Bilinear blend of the four texels.
   for (int32_t k = 0; k < 4; ++k) {
     const float top = texel[0][k] + (texel[1][k] - texel[0][k]) * fx;
     const float bottom = texel[2][k] + (texel[3][k] - texel[2][k]) * fx;

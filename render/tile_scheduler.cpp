@@ -121,7 +121,7 @@ void FreeJob(TileJob* job) {
 // with nothing left running and the slot empty, when the job or its thread
 // could not be made.
 bool StartTile(int32_t tileIndex, int32_t kind, const JobSpec& spec, int32_t slot) {
-  // Step 1: the job with its own copy of the plan and its tile's rectangle.
+  // The job with its own copy of the plan and its tile's rectangle.
   TileJob* job = new (std::nothrow) TileJob{};
   if (!job) return false;
   job->kind = kind;
@@ -130,7 +130,7 @@ bool StartTile(int32_t tileIndex, int32_t kind, const JobSpec& spec, int32_t slo
   TileRect(&job->plan);
   job->engine = nullptr;
   job->spec = spec;
-  // Step 2: per-kind set-up on this thread, before the worker exists: a
+  // Per-kind set-up on this thread, before the worker exists: a
   // render tile's views, cell grids and projection tables; the other kinds
   // need none.
   if (kind == kJobRender && gRender.setupTile && !gRender.setupTile(job)) {
@@ -138,7 +138,7 @@ bool StartTile(int32_t tileIndex, int32_t kind, const JobSpec& spec, int32_t slo
     return false;
   }
 
-  // Step 3: the events, the slot cell and the thread. The start event is
+  // The events, the slot cell and the thread. The start event is
   // signalled before the thread exists; the thread finds it signalled.
   job->startEvent = gSlots.start[slot];
   job->doneEvent = gSlots.done[slot];
@@ -198,13 +198,13 @@ void OnTileDone(int32_t slot) {
   TileJob* job = gSlots.cell[slot];
   assert(job && "a done event without a tile");
   if (!job) return;
-  // Step 1: the worker has signalled done; its thread ends right after.
+  // The worker has signalled done; its thread ends right after.
   ThreadJoin(gSlots.thread[slot]);
   gSlots.thread[slot] = nullptr;
   const int32_t kind = job->kind;
   const JobSpec spec = job->spec;
 
-  // Step 2: the abort poll, in the final render only.
+  // Poll for an abort, in the final render only.
   const int32_t outputMode = gHost.outputMode();
   if (outputMode == kModeFinal) {
     if (gHost.abortRequested()) {
@@ -217,23 +217,24 @@ void OnTileDone(int32_t slot) {
   }
   const bool stopping = gState.cancel || gState.failed;
 
-  // Step 3: hand-off, then free the tile (the render issue releases the
-  // tile's caches and views here for kJobRender).
+  // Hand-off, then free the tile (for kJobRender the renderer's release
+  // hook frees the tile's caches and views here).
   if (!stopping) HandOverTile(job, outputMode);
   gSlots.cell[slot] = nullptr;
   FreeJob(job);
 
-  // Step 4: the next tile in index order on the slot that became free.
+  // The next tile in index order on the slot that became free.
   if (!stopping && gState.started < gState.tileCount) {
     if (!StartTile(gState.started, kind, spec, slot)) gState.failed = 1;
   }
 
-  // Step 5: counters and the end of the loop.
+  // Count the tile; the loop ends when every tile is done, or on a stop
+  // once every started tile is.
   gState.done += 1;
   if (gState.done >= gState.tileCount) gState.running = 0;
   if ((gState.cancel || gState.failed) && gState.done >= gState.started) gState.running = 0;
 
-  // Step 6: progress.
+  // Progress, at most once a second.
   ReportJobProgress(outputMode);
 }
 
@@ -300,7 +301,7 @@ JobResult RunTiledJob(int32_t kind, JobSpec spec, int16_t mode) {
   assert(!gJobActive && "a tiled job was started while another runs");
   if (gJobActive) return kJobFailed;
 
-  // Steps 1-3: counters cleared, the clock one second back so that the first
+  // Counters cleared, the clock one second back so that the first
   // finished tile reports at once, and the plan over the job's area.
   gState = SchedulerState{};
   gState.lastProgressSecond = gHost.nowSeconds() - 1u;
@@ -314,7 +315,7 @@ JobResult RunTiledJob(int32_t kind, JobSpec spec, int16_t mode) {
     return empty ? kJobCompleted : kJobFailed;
   }
 
-  // Steps 4-5: the slots and their events.
+  // The worker slots and their events.
   ComputeThreadCount();
   for (int32_t i = 0; i < gState.slotCount; ++i) {
     gSlots.start[i] = EventCreate();
@@ -327,7 +328,7 @@ JobResult RunTiledJob(int32_t kind, JobSpec spec, int16_t mode) {
   }
   gJobActive = true;
 
-  // Step 6: tile i starts on slot i.
+  // Tile i starts on slot i.
   for (int32_t i = 0; i < gState.slotCount; ++i) {
     if (!StartTile(i, kind, spec, i)) {
       gState.failed = 1;
@@ -335,7 +336,7 @@ JobResult RunTiledJob(int32_t kind, JobSpec spec, int16_t mode) {
     }
   }
 
-  // Step 7: the dispatcher loop; each wait hands over one tile, the lowest
+  // The dispatcher loop; each wait hands over one tile, the lowest
   // finished slot first.
   gState.running = gState.started > 0 ? 1 : 0;
   while (gState.running) {
@@ -348,7 +349,7 @@ JobResult RunTiledJob(int32_t kind, JobSpec spec, int16_t mode) {
     OnTileDone(slot);
   }
 
-  // Step 8: every worker has been joined; the events go.
+  // Every worker has been joined; the events go.
   CloseSlotEvents();
   gJobActive = false;
   if (gState.failed) return kJobFailed;
