@@ -78,7 +78,7 @@ HostImage ResizeImage(const HostImage& source, int32_t width, int32_t height) {
   const std::vector<Taps> columns = AxisTaps(source.width, width);
   const std::vector<Taps> rows = AxisTaps(source.height, height);
 
-  // Step 1: every source row resampled to the target width, colours weighted
+  // Every source row resampled to the target width, colours weighted
   // by alpha (premultiplied), kept as floats.
   std::vector<float> wide(size_t(source.height) * size_t(width) * size_t(planes));
   for (int32_t y = 0; y < source.height; ++y) {
@@ -97,7 +97,7 @@ HostImage ResizeImage(const HostImage& source, int32_t width, int32_t height) {
       }
     }
   }
-  // Step 2: the columns resampled to the target height, colours divided by
+  // The columns resampled to the target height, colours divided by
   // the resampled alpha again.
   std::vector<double> sum(static_cast<size_t>(planes));
   for (int32_t y = 0; y < height; ++y) {

@@ -56,11 +56,11 @@ double LineCoverage(double d, double w) {
 Colour SamplePixel(int32_t x, int32_t y, int32_t width, int32_t height) {
   const double longitude = (x + 0.5) / width * 360.0 - 180.0;
   const double latitude = 90.0 - (y + 0.5) / height * 180.0;
-  // Step 1: the sky above the horizon, the ground below.
+  // The sky above the horizon, the ground below.
   Colour c = latitude >= 0
                  ? Mix(Colour{0.78, 0.87, 1.00}, Colour{0.12, 0.30, 0.72}, latitude / 90.0)
                  : Mix(Colour{0.62, 0.50, 0.32}, Colour{0.20, 0.15, 0.10}, -latitude / 90.0);
-  // Step 2: the graticule, one pixel wide (three on the equator and the prime
+  // The graticule, one pixel wide (three on the equator and the prime
   // meridian), measured in image pixels.
   const double pxPerDegX = width / 360.0, pxPerDegY = height / 180.0;
   const double latLine = std::round(latitude / 15.0) * 15.0;
@@ -71,7 +71,7 @@ Colour SamplePixel(int32_t x, int32_t y, int32_t width, int32_t height) {
   const double lonWidth = lonLine == 0.0 ? 1.5 : 0.5;
   const double grid = std::max(LineCoverage(dLat, latWidth), LineCoverage(dLon, lonWidth));
   c = Mix(c, Colour{1.0, 1.0, 1.0}, 0.7 * grid);
-  // Step 3: the marks, measured as angles on the sphere and smoothed over
+  // The marks, measured as angles on the sphere and smoothed over
   // about one pixel's angle.
   double d[3];
   Direction(longitude, latitude, d);
