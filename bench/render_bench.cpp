@@ -22,6 +22,7 @@
 #include "host/host_session.h"
 #include "host/test_images.h"
 #include "platform/threads.h"
+#include "projection/input_projections.h"
 #include "render/mipmap.h"
 #include "render/source_import.h"
 #include "render/source_prep.h"
@@ -67,8 +68,8 @@ void BenchStart(void* record, intptr_t* data, int16_t* result) {
     auto start = std::chrono::steady_clock::now();
     gTimings.ok = ReadHostSource(source);
     gTimings.import = Since(start);
-    source->wrapMode = WrapModeForInput(gParams->input);
-    source->edgeMode = EdgeModeForInput(gParams->input);
+    source->wrapMode = InputRowOf(gParams->input).wrapMode;
+    source->edgeMode = InputRowOf(gParams->input).edgeMode;
     start = std::chrono::steady_clock::now();
     gTimings.ok = gTimings.ok && BuildMipmaps(source);
     gTimings.pyramid = Since(start);

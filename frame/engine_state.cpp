@@ -11,6 +11,7 @@
 #include "frame/preview_area.h"
 #include "frame/script_params.h"
 #include "frame/temp_settings.h"
+#include "projection/output_registry.h"
 
 void ClearEngineBuffers(EngineState* engine) {
   // The pointers of the last run may be stale: forget them, free nothing.
@@ -147,7 +148,7 @@ void EnsureCellRowBuffer(EngineState* engine) {
 void ReleaseCaches(EngineState* engine) {
   Workspace* workspace = engine->workspace;
   if (workspace != nullptr) {
-    if (gParams->output == 45) FreeBrickModel(&workspace->brickModel, engine);
+    if (OutputRowOf(gParams->output).table == kTableBrickModel) FreeBrickModel(&workspace->brickModel, engine);
     FreeNetArrays(&workspace->outputNet, HostBufferProcs());
   }
   FreeNetArrays(engine->polyModel, HostBufferProcs());

@@ -9,6 +9,7 @@
 #include "frame/filter_record.h"
 #include "frame/plugin_main.h"
 #include "platform/crt_rand.h"
+#include "projection/output_ids.h"
 
 // Copies a NUL-terminated name of at most kPathCapacity - 1 characters.
 static void CopyName(char* target, const char* text) {
@@ -65,7 +66,7 @@ void ResetParameters() {
   p->dehalo = 0;
   p->grid2 = 1;
   p->previewQuality = 3;
-  p->altOutput = 6;
+  p->altOutput = kOutputTetrahedron;
 }
 
 void ResetForPrepare() {

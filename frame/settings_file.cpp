@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "frame/parameter_record.h"
+#include "frame/script_enums.h"
 #include "projection/elementary_math.h"
+#include "projection/output_ids.h"
 
 // Whole-number conversion of a double toward zero, pinned to the i32 range
 // (NaN gives 0) so that hostile values stay defined.
@@ -153,6 +155,8 @@ static bool Next(StreamReader* r, int32_t gate, uint32_t* item) {
 }
 
 static constexpr int32_t kAllVersions = INT32_MIN;
+// "gores multi" before version 45, when it moved to its present id.
+static constexpr int32_t kOldGoresMultiId = 35;
 
 static bool GetInt(StreamReader* r, int32_t gate, int32_t* field) {
   uint32_t item;
@@ -245,7 +249,7 @@ static void ReadItems(StreamReader* r, ParameterRecord* p) {
   GetInt(r, kAllVersions, &p->hqpr);                                  // 23
   GetInt(r, kAllVersions, &p->spareInt9);                             // 24
   GetInt(r, kAllVersions, &p->longitudeInteger);                      // 25
-  // Repair 1: longitudes before version 15 counted the other way.
+  // Longitudes before version 15 counted the other way.
   if (v < 15) p->longitudeInteger = Wrap(100 - (int64_t)p->longitudeInteger);
   GetInt(r, kAllVersions, &p->tabsInteger);                           // 26
   GetInt(r, kAllVersions, &p->spareInt21);                            // 27
@@ -257,19 +261,20 @@ static void ReadItems(StreamReader* r, ParameterRecord* p) {
   GetColour(r, 2, p->spareColour6);                                   // 37-39
   GetInt(r, 2, &p->FOVInteger);                                       // 40
   GetInt(r, 2, &p->spareInt11);                                       // 41
-  // Repair 2: grid choices before version 11 started one lower.
+  // Grid choices before version 11 started one lower.
   if (GetInt(r, 2, &p->grid) && v < 11) p->grid = Wrap((int64_t)p->grid + 1);  // 42
   GetInt(r, 3, &p->glue);                                             // 43
   Discard(r, 3);                                                      // 44
   GetInt(r, 4, &p->spareInt14);                                       // 45
   GetInt(r, 4, &p->spareInt15);                                       // 46
   GetInt(r, 4, &p->faces);                                            // 47
-  // Repair 3: the face switch means something else before version 25.
+  // The face switch means something else before version 25.
   if (v < 25) p->faces = 0;
   GetInt(r, 5, &p->spareInt17);                                       // 48
-  // Repair 4.
+  // Item 49 before version 13 counted down from 100.
   if (GetInt(r, 5, &p->spareInt18) && v < 13) p->spareInt18 = Wrap(100 - (int64_t)p->spareInt18);  // 49
-  // Repair 5: before version 7 these fields did not exist.
+  // Before version 7 these fields did not exist (the output id is of that
+  // version's menu; the renumbering below brings it up to date).
   if (v < 7) {
     p->spareColour4[0] = p->tabRed;
     p->spareColour4[1] = p->tabGreen;
@@ -280,7 +285,7 @@ static void ReadItems(StreamReader* r, ParameterRecord* p) {
   GetX100(r, 8, &p->spareFloat1);                                     // 50-52
   GetX100(r, 8, &p->spareFloat2);
   GetX100(r, 8, &p->spareFloat3);
-  // Repair 6.
+  // Files before version 9 kept no field of view.
   if (v < 9) p->FOVInteger = 0;
   GetX100(r, 8, &p->spareFloat4);                                     // 53-55
   GetX100(r, 8, &p->spareFloat5);
@@ -291,11 +296,12 @@ static void ReadItems(StreamReader* r, ParameterRecord* p) {
   GetInt(r, 17, &p->spareInt19);                                      // 59
   GetColour(r, 18, p->spareColour2);                                  // 60-62
   GetColour(r, 18, p->spareColour3);                                  // 63-65
-  // Repair 7: spin, tabs and field of view of files before 19, 20 and 21.
+  // Spin, tabs and field of view of files before 19, 20 and 21.
   if (v < 19) p->spinInteger = 57;
   if (v < 20) p->tabsInteger = 0;
   if (v < 21) p->FOVInteger = 50;
-  // Repair 8: the projection menus grew over the versions.
+  // The projection menus grew over the versions: the ids above each
+  // insertion move up.
   if (v < 27) p->faces = 0;
   if (v < 28) p->output = Wrap((int64_t)p->output + 1);
   if (v < 29 && p->output >= 25) p->output = Wrap((int64_t)p->output + 1);
@@ -305,8 +311,8 @@ static void ReadItems(StreamReader* r, ParameterRecord* p) {
     p->input = TruncToInt32((double)p->input / 0.3);
   }
   if (v < 40 && p->output >= 16) p->output = Wrap((int64_t)p->output + 1);
-  // Repair 9.
-  if (p->output == 14 && v < 34) ConvertOldRectilinearFov(p);
+  // The rectilinear output's old field of view.
+  if (p->output == kOutputRectilinear && v < 34) ConvertOldRectilinearFov(p);
   SkipRawThumbnail(r, 22);                                            // 66
   if (v == 30) return;  // the short format of version 30 ends here
   GetColour(r, 23, p->spareColour5);                                  // 67-69
@@ -331,9 +337,9 @@ static void ReadItems(StreamReader* r, ParameterRecord* p) {
   GetInt(r, 42, &p->dehalo);                                          // 87
   GetInt(r, 43, &p->grid2);                                           // 88
   GetInt(r, 44, &p->previewQuality);                                  // 89
-  // Repair 10: output 35 of files before version 45 is today's 38.
-  if (v < 45 && p->output == 35) {
-    p->output = 38;
+  // Output 35 of files before version 45 is today's "gores multi".
+  if (v < 45 && p->output == kOldGoresMultiId) {
+    p->output = kOutputGoresMulti;
     p->FOVInteger = 33;
   }
   GetInt(r, 46, &p->indicatrix);                                      // 90
@@ -356,16 +362,11 @@ void MigrateAngleFloatsOf(ParameterRecord* p) {
   p->sharpen = (float)p->sharpeningInteger;
 }
 
-// Output projection ids that exist: the menu and the few ids reached only
-// by scripting or used internally.
+// The output ids a settings file may hold: those the scripting knows.
 static bool IsKnownOutputId(int32_t id) {
-  if (id >= 1 && id <= 338) return true;
-  switch (id) {
-    case 800: case 1038: case 1039: case 1040: case 1041: case 1042: case 1043: case 1046: case 1047:
-      return true;
-    default:
-      return false;
-  }
+  ScriptCode code;
+  EnumValueToCode(id, kEnumTypeOutput, code);
+  return code != kScriptCodeNone;
 }
 
 void SanitizeSettingsIds(ParameterRecord* p) {
@@ -391,7 +392,7 @@ int16_t ReadSettingsStreamInto(ParameterRecord* params, FileHandle file, int32_t
   ReadItems(&r, &work);
   if (r.status != kFileOk) return kFileReadFailed;
   if (mode != kReadLoad) return kSettingsDone;
-  // Repair 11, also after the short version-30 format, so that the angles
+  // Also after the short version-30 format, so that the angles
   // follow their whole-degree copies for every file older than version 47.
   MigrateAngleFloatsOf(&work);
   SanitizeSettingsIds(&work);

@@ -8,15 +8,6 @@
 
 namespace {
 
-// Where a direction lies in the source image, as the rules below fill it.
-struct InputPoint {
-  float u = 0.0f;
-  float v = 0.0f;
-  uint8_t outside = 0;
-  int32_t imageIndex = -1;
-  int32_t region = kRegionDefault;
-};
-
 void MarkOutside(InputPoint& p) {
   p.u = -1.0f;
   p.v = -1.0f;
@@ -111,24 +102,23 @@ void ProjectTilingCubeFace(const Vec3F& d, InputPoint& p) {
 
 // Gores 12 (12), 12 radial (19) and 6 (25): each gore is drawn in the
 // polyconic projection about its own central meridian.
-void ProjectGores(int32_t inputId, float eu, float ev, InputPoint& p) {
-  const int32_t n = inputId == kInputGores6 ? 6 : 12;
-  const float h = inputId == kInputGores6 ? 2.5f : 5.5f;
+void ProjectGores(int32_t n, bool radial, float eu, float ev, InputPoint& p) {
+  const float h = static_cast<float>(n) * 0.5f - 0.5f;
   const float nf = static_cast<float>(n);
 
-  // Step 1: the gore under the direction, counted from the left.
+  // The gore under the direction, counted from the left.
   const float w = 1.0f - eu;
   // Clamped as a float before the cast: w = 1 lies on the right edge of the
   // last gore, and a direction that is not a number must not become an index.
   const int32_t gore = static_cast<int32_t>(std::fmin(std::fmax(std::floor(nf * w), 0.0f), nf - 1.0f));
   const float c = static_cast<float>(gore) - h;
 
-  // Step 2: longitude, latitude and the gore's central meridian.
+  // Longitude, latitude and the gore's central meridian.
   const float lambda = static_cast<float>((static_cast<double>(w) - 0.5) * 6.283185307);
   const float phi = static_cast<float>((static_cast<double>(ev) - 0.5) * 3.141592653);
   const double lambda0 = static_cast<double>(c) * 6.283185307 / n;
 
-  // Step 3: polyconic about lambda0. On the equator the cotangent is
+  // Polyconic about lambda0. On the equator the cotangent is
   // infinite; the limit there is px = lambda - lambda0, py = 0.
   double px, py;
   const double dl = static_cast<double>(lambda) - lambda0;
@@ -142,13 +132,13 @@ void ProjectGores(int32_t inputId, float eu, float ev, InputPoint& p) {
     py = static_cast<double>(phi) + (1.0 - PortableCos(e)) * cot;
   }
 
-  // Step 4: back to the image.
+  // Back to the image.
   float u = static_cast<float>((px + lambda0) / 6.283185307 + 0.5);
   float v = static_cast<float>(py / 3.141592653 + 0.5);
 
-  // Step 5: the radial layout turns each northern gore into a petal of a
+  // The radial layout turns each northern gore into a petal of a
   // star around the north pole; the southern half is not drawn.
-  if (inputId == kInputGores12Radial) {
+  if (radial) {
     if (v > 0.5f) {
       v = -1.0f;
     } else {
@@ -162,7 +152,7 @@ void ProjectGores(int32_t inputId, float eu, float ev, InputPoint& p) {
     }
   }
 
-  // Step 6: every gore is its own part of the image.
+  // Every gore is its own part of the image.
   p.u = u;
   p.v = v;
   p.region = kRegionFirstGore + gore;
@@ -184,12 +174,12 @@ void ProjectStrip(float eu, float ev, double centreOffset, double widthScale, In
 // The globular projection of the front hemisphere: each meridian is a
 // circular arc through both poles.
 void ProjectNicolosi(float eu, float ev, InputPoint& p) {
-  // Step 1: only the front hemisphere is drawn.
+  // Only the front hemisphere is drawn.
   if (eu < 0.25f || eu > 0.75f) {
     MarkOutside(p);
     return;
   }
-  // Step 2: near the central meridian the arc degenerates into a line;
+  // Near the central meridian the arc degenerates into a line;
   // compute at 0.01 and scale back linearly.
   const float phi = (ev - 0.5f) * kPiF;
   float lambda = (eu - 0.5f) * 6.2831855f;
@@ -200,16 +190,16 @@ void ProjectNicolosi(float eu, float ev, InputPoint& p) {
     raisedFrom = lambda;
     lambda = 0.01f;
   }
-  // Step 3: the meridian's equator crossing, the arc's centre and radius.
+  // The meridian's equator crossing, the arc's centre and radius.
   const float b = 2.0f * lambda / kPiF;
   const float c = lambda / kPiF - kPiF / (4.0f * lambda);
   const float r = std::fabs(c - b);
-  // Step 4: the point at its share of the angle from the equator to the pole.
+  // The point at its share of the angle from the equator to the pole.
   const float alpha = FastAcos(-c / std::sqrt(c * c + 1.0f));
   const float t = alpha * phi * 2.0f / kPiF;
   const float px = PortableCos(t) * r + c;
   const float py = PortableSin(t) * r;
-  // Steps 5 and 6.
+  // To the image, the western half mirrored back.
   p.u = 1.0f - (px * 0.5f + 0.5f);
   p.v = py * 0.5f + 0.5f;
   if (raisedFrom >= 0.0f) p.u = 0.5f + (p.u - 0.5f) * raisedFrom / 0.01f;
@@ -298,8 +288,8 @@ void ProjectEqualAreaCylinder(float eu, float ev, InputPoint& p) {
 // Zenith and nadir: two 90-degree squares side by side, the view up (face 5)
 // on the left and the view down (face 2) on the right, as the output of the
 // same name lays them out; the weight fades each square's border.
-void ProjectZenithNadir(const Vec3F& d, InputPoint& p, float& inputWeight) {
-  inputWeight = 1.0f;
+void ProjectZenithNadir(const Vec3F& d, InputPoint& p) {
+  p.inputWeight = 1.0f;
   float a, b;
   const int32_t face = CubeFaceOf(d, a, b);
   if (face == 2) {
@@ -316,7 +306,7 @@ void ProjectZenithNadir(const Vec3F& d, InputPoint& p, float& inputWeight) {
   w = std::fmin(w, 30.0f * p.u);
   w = std::fmin(w, 30.0f * (1.0f - p.u));
   w = std::fmin(w, 30.0f * std::fabs(0.5f - p.u));
-  inputWeight = std::fmax(0.0f, std::fmin(w, 1.0f));
+  p.inputWeight = std::fmax(0.0f, std::fmin(w, 1.0f));
   if (OutsideUnitSquare(p.u, p.v) || (face != 2 && face != 5)) {
     MarkOutside(p);
     p.region = kRegionOutside;
@@ -325,10 +315,10 @@ void ProjectZenithNadir(const Vec3F& d, InputPoint& p, float& inputWeight) {
 
 // The horizontal and vertical crosses and the six-frame strip are read from
 // six face images; the vertical cross holds face 0 upside down.
-void ProjectCubeLayout(int32_t inputId, const Vec3F& d, InputPoint& p) {
+void ProjectCubeLayout(bool faceZeroTurned, const Vec3F& d, InputPoint& p) {
   float a, b;
   const int32_t face = CubeFaceOf(d, a, b);
-  if (inputId == kInputVerticalCross && face == 0) {
+  if (faceZeroTurned && face == 0) {
     a = -a;
     b = -b;
   }
@@ -363,9 +353,9 @@ void ProjectOrtelius(float eu, float ev, InputPoint& p) {
 
 // A strip from a rotating slit camera: longitude along u, the tangent of the
 // latitude along v.
-void ProjectSpinner(int32_t inputId, const Vec3F& d, float eu, float aspect, InputPoint& p) {
+void ProjectSpinner(bool guessWidth, const Vec3F& d, float eu, float aspect, InputPoint& p) {
   float s = eu;
-  if (inputId == kInputSpinnerGuessWidth) {
+  if (guessWidth) {
     // (eu - 0.5) A in f32; the division by the f64 constant in f64.
     s = static_cast<float>(static_cast<double>((eu - 0.5f) * aspect) / 0.222563115884176 + 0.5);
   }
@@ -382,130 +372,157 @@ void ProjectSpinner(int32_t inputId, const Vec3F& d, float eu, float aspect, Inp
 
 // The soccer input samples a polyhedral model built by the nets; until the
 // nets can cast rays into that model, no direction is covered.
-// TODO(nets): RayCastFacesWeights through inputNet and TrianglePagePoint.
-void ProjectSoccer(const Vec3F& d, const PolyNet* inputNet, FaceLookup* faceLookup, InputPoint& p) {
+void ProjectSoccer(const Vec3F&, const PolyNet*, FaceLookup*, InputPoint& p) {
   p.u = 0.0f;
   p.v = 0.0f;
   p.outside = 1;
 }
 
+// The input projections by id, each as the handler its registry row names.
+// ProjectToInput gives every handler the direction and its equirectangular
+// point (eu, ev).
+void Equirectangular(const InputProjection&, const Vec3F&, float eu, float ev, InputPoint& p) {
+  p.u = 1.0f - eu;
+  p.v = ev;
+}
+void MirrorBall(const InputProjection&, const Vec3F& d, float, float, InputPoint& p) { ProjectMirrorBall(d, p); }
+void Polar(const InputProjection& in, const Vec3F& d, float, float, InputPoint& p) {
+  ProjectFisheye(d, 1.0f, in.aspect, false, p);
+}
+void Orthographic(const InputProjection&, const Vec3F& d, float, float, InputPoint& p) { ProjectOrthographic(d, p); }
+void Cylindrical(const InputProjection& in, const Vec3F&, float eu, float ev, InputPoint& p) {
+  ProjectCylindrical(eu, ev, in.aspect, p);
+}
+void Ellipsoid(const InputProjection&, const Vec3F& d, float, float, InputPoint& p) {
+  ProjectFlattenedBall(d, 1.1490611f, p);
+}
+void Mollweide(const InputProjection& in, const Vec3F&, float eu, float ev, InputPoint& p) {
+  ProjectMollweide(eu, ev, in.mollweideTable, p);
+}
+void Circular180(const InputProjection& in, const Vec3F& d, float, float, InputPoint& p) {
+  ProjectFisheye(d, 2.0f, in.aspect, false, p);
+  if (FastAcos(d.z) / kPiF * 2.0f > 1.0f) MarkOutside(p);
+}
+void FullFrame180(const InputProjection& in, const Vec3F& d, float, float, InputPoint& p) {
+  ProjectFisheye(d, 2.0f * std::sqrt(in.aspect * in.aspect + 1.0f), in.aspect, true, p);
+  if (OutsideUnitSquare(p.u, p.v)) MarkOutside(p);
+}
+void OneCubeFace(const InputProjection&, const Vec3F& d, float, float, InputPoint& p) { ProjectOneCubeFace(d, p); }
+void TilingCubeFace(const InputProjection&, const Vec3F& d, float, float, InputPoint& p) {
+  ProjectTilingCubeFace(d, p);
+}
+void Gores12(const InputProjection&, const Vec3F&, float eu, float ev, InputPoint& p) {
+  ProjectGores(12, false, eu, ev, p);
+}
+void HalfEqui(const InputProjection&, const Vec3F&, float eu, float ev, InputPoint& p) {
+  ProjectStrip(eu, ev, 0.0, 2.0, p);
+}
+void Nicolosi(const InputProjection&, const Vec3F&, float eu, float ev, InputPoint& p) { ProjectNicolosi(eu, ev, p); }
+void Stereographic(const InputProjection&, const Vec3F& d, float, float, InputPoint& p) {
+  ProjectStereographic(d, p);
+}
+// The image covers 90 degrees of longitude centred 15 degrees to the -x side
+// of the front (eu from 1/3 to 7/12).
+void QuarterEqui(const InputProjection&, const Vec3F&, float eu, float ev, InputPoint& p) {
+  ProjectStrip(eu, ev, 0.041666666666666664, 4.0, p);
+}
+void Robinson(const InputProjection&, const Vec3F&, float eu, float ev, InputPoint& p) { ProjectRobinson(eu, ev, p); }
+void Mylar(const InputProjection&, const Vec3F& d, float, float, InputPoint& p) { ProjectFlattenedBall(d, 1.55f, p); }
+void Gores12Radial(const InputProjection&, const Vec3F&, float eu, float ev, InputPoint& p) {
+  ProjectGores(12, true, eu, ev, p);
+}
+void Mercator(const InputProjection& in, const Vec3F&, float eu, float ev, InputPoint& p) {
+  ProjectMercator(eu, ev, in.aspect, p);
+}
+void Lagrange(const InputProjection&, const Vec3F& d, float, float, InputPoint& p) { ProjectLagrangeInput(d, p); }
+void WinkelTripel(const InputProjection&, const Vec3F&, float eu, float ev, InputPoint& p) {
+  ProjectWinkelInput(eu, ev, p);
+}
+void Hammer(const InputProjection&, const Vec3F&, float eu, float ev, InputPoint& p) { ProjectHammer(eu, ev, p); }
+void EqualAreaCylinder(const InputProjection&, const Vec3F&, float eu, float ev, InputPoint& p) {
+  ProjectEqualAreaCylinder(eu, ev, p);
+}
+void Gores6(const InputProjection&, const Vec3F&, float eu, float ev, InputPoint& p) {
+  ProjectGores(6, false, eu, ev, p);
+}
+void ZenithNadir(const InputProjection&, const Vec3F& d, float, float, InputPoint& p) { ProjectZenithNadir(d, p); }
+void CubeLayout(const InputProjection&, const Vec3F& d, float, float, InputPoint& p) {
+  ProjectCubeLayout(false, d, p);
+}
+void VerticalCross(const InputProjection&, const Vec3F& d, float, float, InputPoint& p) {
+  ProjectCubeLayout(true, d, p);
+}
+void Soccer(const InputProjection& in, const Vec3F& d, float, float, InputPoint& p) {
+  ProjectSoccer(d, in.net, in.faceLookup, p);
+}
+void OrteliusOval(const InputProjection&, const Vec3F&, float eu, float ev, InputPoint& p) {
+  ProjectOrtelius(eu, ev, p);
+}
+void Spinner360(const InputProjection& in, const Vec3F& d, float eu, float, InputPoint& p) {
+  ProjectSpinner(false, d, eu, in.aspect, p);
+}
+void SpinnerGuessWidth(const InputProjection& in, const Vec3F& d, float eu, float, InputPoint& p) {
+  ProjectSpinner(true, d, eu, in.aspect, p);
+}
+
+// One row per input id, in id order.
+constexpr InputRow kInputRows[kInputProjectionCount] = {
+    {kInputEquirectangular, "equirectangular", Equirectangular, kWrapColumns, kEdgeOverPoles},
+    {kInputMirrorBall, "mirror ball", MirrorBall},
+    {kInputPolar, "polar", Polar},
+    {kInputOrthographic, "orthographic", Orthographic},
+    {kInputCylindrical, "cylindrical", Cylindrical, kWrapColumns, kEdgeTileU},
+    {kInputEllipsoid, "ellipsoid", Ellipsoid},
+    {kInputMollweide, "Mollweide", Mollweide, kWrapClamp, kEdgeClamp, kInputFacesNone, kInputTableMollweide},
+    {kInputCircular180, "circular 180", Circular180},
+    {kInputFullFrame180, "full-frame 180", FullFrame180},
+    {kInputOneCubeFace, "one cube face", OneCubeFace},
+    {kInputTilingCubeFace, "tiling cube face", TilingCubeFace, kWrapBoth},
+    {kInputGores12, "gores: 12", Gores12, kWrapColumns, kEdgeTileU},
+    {kInputHalfEqui, "half-equi", HalfEqui},
+    {kInputNicolosi, "Nicolosi", Nicolosi},
+    {kInputStereographic, "stereographic", Stereographic},
+    {kInputQuarterEqui, "quarter-equi", QuarterEqui},
+    {kInputRobinson, "Robinson", Robinson},
+    {kInputMylar, "mylar", Mylar},
+    {kInputGores12Radial, "gores: 12 radial", Gores12Radial},
+    {kInputMercator, "Mercator", Mercator, kWrapColumns, kEdgeTileU},
+    {kInputLagrange, "Lagrange", Lagrange},
+    {kInputWinkelTripel, "Winkel Tripel", WinkelTripel},
+    {kInputHammer, "Hammer", Hammer},
+    {kInputEqualAreaCylinder, "equal-area cylinder", EqualAreaCylinder, kWrapColumns, kEdgeOverPoles},
+    {kInputGores6, "gores: 6", Gores6, kWrapColumns, kEdgeTileU},
+    {kInputZenithNadir, "zenith & nadir", ZenithNadir},
+    {kInputHorizontalCross, "horizontal cross", CubeLayout, kWrapClamp, kEdgeClamp, kInputFacesHorizontalCross},
+    {kInputVerticalCross, "vertical cross", VerticalCross, kWrapClamp, kEdgeClamp, kInputFacesVerticalCross},
+    {kInputSoccer, "soccer", Soccer, kWrapClamp, kEdgeClamp, kInputFacesNone, kInputTableSoccerNet},
+    {kInputOrteliusOval, "Ortelius oval", OrteliusOval},
+    {kInputSpinner360, "spinner 360", Spinner360},
+    {kInputSpinnerGuessWidth, "spinner guess width", SpinnerGuessWidth},
+    {kInputUnitySixFrames, "Unity 6 frames", CubeLayout, kWrapClamp, kEdgeClamp, kInputFacesSixFrameStrip},
+};
+
+constexpr bool InputRowsInIdOrder() {
+  for (int32_t i = 0; i < kInputProjectionCount; ++i)
+    if (kInputRows[i].id != i + 1) return false;
+  return true;
+}
+static_assert(InputRowsInIdOrder(), "input rows are indexed by id - 1");
+
+constexpr InputRow kUnknownInput = {};
+
 }  // namespace
 
-void ProjectToInput(int32_t inputId, int32_t flip, float inAspect, const Vec3F& direction, float& u,
-                    float& v, uint8_t& outside, float* mollweideTable, int32_t& imageIndex,
-                    int32_t& region, float& inputWeight, const PolyNet* inputNet,
-                    FaceLookup* faceLookup) {
-  InputPoint p;
-  const Vec3F& d = direction;
+const InputRow& InputRowOf(int32_t id) {
+  return id >= 1 && id <= kInputProjectionCount ? kInputRows[id - 1] : kUnknownInput;
+}
+
+void ProjectToInput(const InputProjection& input, const Vec3F& direction, InputPoint& point) {
   float eu, ev;
-  VectorToUvF(d, eu, ev);
-  const float aspect = inAspect;
-
-  switch (inputId) {
-    case kInputEquirectangular:
-      p.u = 1.0f - eu;
-      p.v = ev;
-      break;
-    case kInputMirrorBall:
-      ProjectMirrorBall(d, p);
-      break;
-    case kInputPolar:
-      ProjectFisheye(d, 1.0f, aspect, false, p);
-      break;
-    case kInputOrthographic:
-      ProjectOrthographic(d, p);
-      break;
-    case kInputCylindrical:
-      ProjectCylindrical(eu, ev, aspect, p);
-      break;
-    case kInputEllipsoid:
-      ProjectFlattenedBall(d, 1.1490611f, p);
-      break;
-    case kInputMylar:
-      ProjectFlattenedBall(d, 1.55f, p);
-      break;
-    case kInputMollweide:
-      ProjectMollweide(eu, ev, mollweideTable, p);
-      break;
-    case kInputCircular180:
-      ProjectFisheye(d, 2.0f, aspect, false, p);
-      if (FastAcos(d.z) / kPiF * 2.0f > 1.0f) MarkOutside(p);
-      break;
-    case kInputFullFrame180:
-      ProjectFisheye(d, 2.0f * std::sqrt(aspect * aspect + 1.0f), aspect, true, p);
-      if (OutsideUnitSquare(p.u, p.v)) MarkOutside(p);
-      break;
-    case kInputOneCubeFace:
-      ProjectOneCubeFace(d, p);
-      break;
-    case kInputTilingCubeFace:
-      ProjectTilingCubeFace(d, p);
-      break;
-    case kInputGores12:
-    case kInputGores12Radial:
-    case kInputGores6:
-      ProjectGores(inputId, eu, ev, p);
-      break;
-    case kInputHalfEqui:
-      ProjectStrip(eu, ev, 0.0, 2.0, p);
-      break;
-    case kInputNicolosi:
-      ProjectNicolosi(eu, ev, p);
-      break;
-    case kInputStereographic:
-      ProjectStereographic(d, p);
-      break;
-    case kInputQuarterEqui:
-      // The image covers 90 degrees of longitude centred 15 degrees to the
-      // -x side of the front (eu from 1/3 to 7/12).
-      ProjectStrip(eu, ev, 0.041666666666666664, 4.0, p);
-      break;
-    case kInputRobinson:
-      ProjectRobinson(eu, ev, p);
-      break;
-    case kInputMercator:
-      ProjectMercator(eu, ev, aspect, p);
-      break;
-    case kInputLagrange:
-      ProjectLagrangeInput(d, p);
-      break;
-    case kInputWinkelTripel:
-      ProjectWinkelInput(eu, ev, p);
-      break;
-    case kInputHammer:
-      ProjectHammer(eu, ev, p);
-      break;
-    case kInputEqualAreaCylinder:
-      ProjectEqualAreaCylinder(eu, ev, p);
-      break;
-    case kInputZenithNadir:
-      ProjectZenithNadir(d, p, inputWeight);
-      break;
-    case kInputHorizontalCross:
-    case kInputVerticalCross:
-    case kInputUnitySixFrames:
-      ProjectCubeLayout(inputId, d, p);
-      break;
-    case kInputSoccer:
-      ProjectSoccer(d, inputNet, faceLookup, p);
-      break;
-    case kInputOrteliusOval:
-      ProjectOrtelius(eu, ev, p);
-      break;
-    case kInputSpinner360:
-    case kInputSpinnerGuessWidth:
-      ProjectSpinner(inputId, d, eu, aspect, p);
-      break;
-    default:
-      break;
-  }
-
-  if (flip != 0) p.u = 1.0f - p.u;
-  u = p.u;
-  v = p.v;
-  outside = p.outside;
-  imageIndex = p.imageIndex;
-  region = p.region;
+  VectorToUvF(direction, eu, ev);
+  const InputRow& row = InputRowOf(input.id);
+  if (row.handler != nullptr) row.handler(input, direction, eu, ev, point);
+  if (input.flip != 0) point.u = 1.0f - point.u;
 }
 
 int32_t CubeFaceOf(const Vec3F& d, float& a, float& b) {
@@ -552,4 +569,3 @@ void ProjectWinkelTripel(Complex& out, const Complex& lonLat) {
   out.im = (PortableSin(phi) * k + phi) / 2.0;
 }
 
-bool IsSoccerInput(int32_t inputId) { return inputId == kInputSoccer; }

@@ -8,6 +8,7 @@
 #include "projection/complex.h"
 #include "projection/projection_names.h"  // kInputProjectionCount
 #include "projection/sphere_math.h"
+#include "render/tiled_image.h"
 
 struct PolyNet;
 struct FaceLookup;
@@ -55,19 +56,72 @@ constexpr int32_t kRegionOutside = -1;
 // Gore k (0 .. count - 1) of the gore inputs has region kRegionFirstGore + k.
 constexpr int32_t kRegionFirstGore = 4;
 
-// Where the turned unit direction lies in the source image of input
-// projection inputId: u, v in 0..1, outside = 1 when the image does not show
-// the direction, imageIndex the cube face image (0..5) of the inputs held as
-// six face images (-1 for the source image itself), region as above;
-// inputWeight is written by the zenith-and-nadir input only (its edge fade).
-// flip non-zero mirrors u. inAspect is the source's height / width.
-// mollweideTable is the lazy Mollweide table (built by the caller before any
-// worker runs); inputNet and faceLookup serve the soccer input only.
-// An id outside 1..33 leaves u = v = 0, inside, region 2.
-void ProjectToInput(int32_t inputId, int32_t flip, float inAspect, const Vec3F& direction, float& u,
-                    float& v, uint8_t& outside, float* mollweideTable, int32_t& imageIndex,
-                    int32_t& region, float& inputWeight, const PolyNet* inputNet,
-                    FaceLookup* faceLookup);
+// What the input projection of a view reads besides the direction: the id,
+// the mirror flag, the source's height / width, the lazy Mollweide table
+// (built by the caller before any worker runs) and, for the soccer input,
+// its net and the job's face lookup in it.
+struct InputProjection {
+  int32_t id;
+  int32_t flip;  // non-zero mirrors u
+  float aspect;
+  float* mollweideTable;
+  const PolyNet* net;
+  FaceLookup* faceLookup;
+};
+
+// Where a direction lies in the source image: u, v in 0..1, outside = 1
+// when the image does not show the direction, imageIndex the cube face image
+// (0..5) of the inputs held as six face images (-1 for the source image
+// itself), region as above; inputWeight is written by the zenith-and-nadir
+// input only (its edge fade).
+struct InputPoint {
+  float u = 0.0f;
+  float v = 0.0f;
+  uint8_t outside = 0;
+  int32_t imageIndex = -1;
+  int32_t region = kRegionDefault;
+  float inputWeight = 0.0f;
+};
+
+// Where the turned unit direction lies in the source image of the input
+// projection. An id outside 1..33 leaves u = v = 0, inside, region 2.
+void ProjectToInput(const InputProjection& input, const Vec3F& direction, InputPoint& point);
+
+// An input projection's handler: (eu, ev) is the direction's equirectangular
+// point.
+using InputHandler = void (*)(const InputProjection& input, const Vec3F& direction, float eu, float ev,
+                              InputPoint& point);
+
+// The source layouts that are cut into six cube face images.
+enum InputFaces : uint8_t {
+  kInputFacesNone,
+  kInputFacesHorizontalCross,
+  kInputFacesVerticalCross,
+  kInputFacesSixFrameStrip,
+};
+
+// What the render prepares for an input before the workers start.
+enum InputTable : uint8_t {
+  kInputTableNone,
+  kInputTableMollweide,  // the Mollweide angle table
+  kInputTableSoccerNet,  // the polyhedral model of the soccer ball
+};
+
+// One row per input id: its menu name, its handler, how the source image
+// wraps and what a texture coordinate beyond its edge reads, the face images
+// it is cut into and the table it needs.
+struct InputRow {
+  int32_t id = 0;
+  const char* name = "";
+  InputHandler handler = nullptr;
+  int32_t wrapMode = kWrapClamp;
+  int32_t edgeMode = kEdgeClamp;
+  InputFaces faces = kInputFacesNone;
+  InputTable table = kInputTableNone;
+};
+
+// The row of an input id; any other id gets a row of id 0 without a handler.
+const InputRow& InputRowOf(int32_t id);
 
 // The cube face 0..5 of a direction and its face coordinates a, b in -1..1.
 int32_t CubeFaceOf(const Vec3F& direction, float& a, float& b);
@@ -76,4 +130,3 @@ int32_t CubeFaceOf(const Vec3F& direction, float& a, float& b);
 // with the standard parallel whose cosine is 2 / pi.
 void ProjectWinkelTripel(Complex& out, const Complex& lonLat);
 
-bool IsSoccerInput(int32_t inputId);

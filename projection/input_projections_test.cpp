@@ -41,10 +41,10 @@ class InputProjections : public ::testing::Test {
  protected:
   void SetUp() override { MarkLazyTable(mollweide_); }
   Mapped Map(int32_t id, const Vec3F& d, int32_t flip = 0, float aspect = 1.0f) {
-    Mapped m = {123.0f, 123.0f, 7, 77, 77, -5.0f};
-    ProjectToInput(id, flip, aspect, d, m.u, m.v, m.outside, mollweide_, m.imageIndex, m.region,
-                   m.weight, nullptr, nullptr);
-    return m;
+    InputPoint p;
+    p.inputWeight = -5.0f;
+    ProjectToInput({id, flip, aspect, mollweide_, nullptr, nullptr}, d, p);
+    return {p.u, p.v, p.outside, p.imageIndex, p.region, p.inputWeight};
   }
   float mollweide_[kLazyTableSize];
 };
@@ -464,10 +464,30 @@ TEST(InputProjectionIds, OneCountWithTheNames) {
   EXPECT_STREQ(InputProjectionName(kInputProjectionCount + 1), "");
 }
 
-TEST(IsSoccerInput, OnlyTwentyNine) {
-  EXPECT_TRUE(IsSoccerInput(29));
-  EXPECT_FALSE(IsSoccerInput(28));
-  EXPECT_FALSE(IsSoccerInput(30));
+// How each input's source wraps, what a texture coordinate beyond its edge
+// reads, which inputs are cut into face images and which need a table; an
+// unknown id clamps.
+TEST(InputRegistry, ModesFacesAndTables) {
+  struct ModeCase {
+    int32_t input, wrap, edge;
+  };
+  const ModeCase cases[] = {{1, 2, 7},  {24, 2, 7}, {5, 2, 4}, {12, 2, 4}, {20, 2, 4}, {25, 2, 4},
+                            {11, 1, 3}, {2, 0, 3},  {19, 0, 3}, {27, 0, 3}, {33, 0, 3}, {0, 0, 3}};
+  for (const ModeCase& c : cases) {
+    EXPECT_EQ(InputRowOf(c.input).wrapMode, c.wrap) << c.input;
+    EXPECT_EQ(InputRowOf(c.input).edgeMode, c.edge) << c.input;
+  }
+  for (int32_t id = 0; id <= kInputProjectionCount + 1; ++id) {
+    const InputRow& row = InputRowOf(id);
+    const InputFaces faces = id == 27 ? kInputFacesHorizontalCross
+                             : id == 28 ? kInputFacesVerticalCross
+                             : id == 33 ? kInputFacesSixFrameStrip
+                                        : kInputFacesNone;
+    EXPECT_EQ(row.faces, faces) << id;
+    const InputTable table = id == 7 ? kInputTableMollweide : id == 29 ? kInputTableSoccerNet : kInputTableNone;
+    EXPECT_EQ(row.table, table) << id;
+    EXPECT_EQ(row.handler != nullptr, id >= 1 && id <= kInputProjectionCount) << id;
+  }
 }
 
 }  // namespace

@@ -15,12 +15,6 @@
 
 static constexpr float kTwoPiF = 2.0f * kPiF;
 
-static void SetDirection(HandlerOutput& out, const Vec3F& d) {
-  out.direction[0] = d.x;
-  out.direction[1] = d.y;
-  out.direction[2] = d.z;
-}
-
 // The quarter turn about x that brings the +y pole of a direction built on
 // the equirectangular sphere onto the view axis +z.
 static Vec3F PoleToViewAxis(const Vec3F& d) { return {d.x, -d.z, d.y}; }
@@ -51,24 +45,26 @@ static bool MirrorBallDirection(float x, float y, Vec3F& d) {
   return true;
 }
 
-static void MirrorBall(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectMirrorBall(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   Vec3F d;
   if (!MirrorBallDirection(static_cast<float>(2.0 * pt.X), static_cast<float>(2.0 * pt.Y), d)) {
     out.outside = true;
     return;
   }
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // 3 "polar", 50 "magnipolar", 59 "annulus": the azimuthal equidistant
 // projection of the whole sphere in the unit disc, the rim the antipode.
-static void Polar(int32_t id, const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+enum class PolarKind { kPlain, kMagnifying, kAnnulus };
+
+static void Polar(PolarKind kind, const OutputPoint& pt, const ProjectionView& view, HandlerResult& out) {
   const float x = static_cast<float>(2.0 * pt.X);
   const float y = static_cast<float>(2.0 * pt.Y);
   float r2 = x * x + y * y;
   // Step 1: the annulus spreads the ring between radius sqrt h and 1 over
   // the whole sphere.
-  if (id == 59) {
+  if (kind == PolarKind::kAnnulus) {
     const float h = 1.0f - view.fov / 180.0f;
     if (h == 1.0f) {
       out.outside = true;
@@ -85,14 +81,14 @@ static void Polar(int32_t id, const OutputPoint& pt, const ProjectionView& view,
   const float theta = Atan2Plus180(static_cast<float>(pt.X), static_cast<float>(pt.Y));
   float r = std::sqrt(r2);
   // Step 4: the magnifying radius, 0 at the centre and 1 at the rim.
-  if (id == 50) r = static_cast<float>((1.0 / (1.2 - r) - 0.8333333333333334) * 6.0 / 25.0);
+  if (kind == PolarKind::kMagnifying) r = static_cast<float>((1.0 / (1.2 - r) - 0.8333333333333334) * 6.0 / 25.0);
   // Step 5.
-  if (id == 59) {
+  if (kind == PolarKind::kAnnulus) {
     Vec3F d;
     UvToVectorF(-theta / kTwoPiF, r, d);
-    SetDirection(out, d);
+    out.direction = d;
   } else {
-    SetDirection(out, PolarDirection(theta, r));
+    out.direction = PolarDirection(theta, r);
   }
 }
 
@@ -100,7 +96,7 @@ static void Polar(int32_t id, const OutputPoint& pt, const ProjectionView& view,
 // the angle about it spread over the longitudes so that a half disc (4) or
 // a heart (12) holds the whole sphere. spread is the factor from angle to
 // longitude; werner shortens the parallels towards the pole as 1 - r.
-static void PoleOffCentre(float x, float y, float spread, bool werner, HandlerOutput& out) {
+static void PoleOffCentre(float x, float y, float spread, bool werner, HandlerResult& out) {
   const float r = std::sqrt(x * x + y * y);
   const float theta = WrapTurn(Atan2Plus180(x, y));
   float phi;
@@ -119,14 +115,14 @@ static void PoleOffCentre(float x, float y, float spread, bool werner, HandlerOu
   }
   Vec3F d;
   UvToVectorF((phi + kPiF) / kTwoPiF, r, d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
-static void HalfPolar(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectHalfPolar(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   PoleOffCentre(static_cast<float>(2.0 * pt.X), static_cast<float>(2.0 * pt.Y + 0.5), -2.0f, false, out);
 }
 
-static void Werner(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectWerner(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   PoleOffCentre(static_cast<float>(0.6 * 2.0 * pt.X), static_cast<float>(0.6 * 2.0 * pt.Y + 0.4166666666666667),
                 -1.0f, true, out);
 }
@@ -141,8 +137,13 @@ static Vec3F HyperbolicDirection(const OutputPoint& pt, float t) {
   return PolarDirection(theta, 1.0f - 1.0f / (r * t + 1.0f));
 }
 
+void UnprojectHyperbolic(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                         HandlerResult& out) {
+  out.direction = HyperbolicDirection(pt, view.lensScale);
+}
+
 // 19 "pinwheel": longitudes turn by pi r^2 towards the rim.
-static void Pinwheel(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectPinwheel(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   const float x = static_cast<float>(2.0 * pt.X);
   const float y = static_cast<float>(2.0 * pt.Y);
   const float r2 = x * x + y * y;
@@ -156,12 +157,12 @@ static void Pinwheel(const OutputPoint& pt, HandlerOutput& out) {
   if (alpha > kTwoPiF) alpha -= kTwoPiF;
   Vec3F d;
   UvToVectorF(alpha / kTwoPiF, 1.0f - std::sqrt(1.0f - r), d);
-  SetDirection(out, PoleToViewAxis(d));
+  out.direction = PoleToViewAxis(d);
 }
 
 // 22 "curvy": the mirror ball's equirectangular point stretched by 7/4
 // about the centre.
-static void Curvy(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectCurvy(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   Vec3F m;
   if (!MirrorBallDirection(static_cast<float>(2.0 * pt.X), static_cast<float>(2.0 * pt.Y), m)) {
     out.outside = true;
@@ -177,12 +178,12 @@ static void Curvy(const OutputPoint& pt, HandlerOutput& out) {
   }
   Vec3F d;
   UvToVectorF(ps, qs, d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // 23 "goggles": a hyperbolic view squeezed vertically and widened so that
 // only the middle longitudes are shown.
-static void Goggles(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectGoggles(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   constexpr float kStretch = 1.399999976158142f;
   out.outside = true;
   const float x = static_cast<float>(2.0 * pt.X);
@@ -197,26 +198,26 @@ static void Goggles(const OutputPoint& pt, HandlerOutput& out) {
   if (ps >= 0.0f && ps <= 1.0f) {
     Vec3F d;
     UvToVectorF(ps, q, d);
-    SetDirection(out, d);
+    out.direction = d;
     out.outside = false;
   }
 }
 
 // 24 "quasar": the polar distance grows as the fourth root of the radius.
 // Never outside.
-static void Quasar(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectQuasar(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   const float x = static_cast<float>(2.0 * pt.X);
   const float y = static_cast<float>(2.0 * pt.Y);
   const float theta = Atan2Plus180(static_cast<float>(pt.X), static_cast<float>(pt.Y));
   const float r = std::sqrt(std::sqrt(std::sqrt(x * x + y * y)));
   Vec3F d;
   UvToVectorF(-theta * 0.15915493667125702f, r, d);
-  SetDirection(out, PoleToViewAxis(d));
+  out.direction = PoleToViewAxis(d);
 }
 
 // 39 "loop": the disc filled by the circles through the point (0, 1), each
 // circle a meridian.
-static void Loop(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectLoop(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   const float p = static_cast<float>(-2.0 * pt.Y);
   const float q = static_cast<float>(2.0 * pt.X);
   const float r2 = q * q + p * p;
@@ -238,12 +239,12 @@ static void Loop(const OutputPoint& pt, HandlerOutput& out) {
   const float h = radius != 0.0f ? 0.5f / (radius * 0.5f) : 0.0f;
   Vec3F d;
   UvToVectorF(g, h, d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // 40 "two circles": two hyperbolic discs side by side, the right one turned
 // half a turn about the vertical so that the two show the two hemispheres.
-static void TwoCircles(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectTwoCircles(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   const float x0 = static_cast<float>(pt.X);
   const bool left = x0 < 0.0f;
   const float x1 = left ? x0 + 0.25f : x0 - 0.25f;
@@ -261,12 +262,12 @@ static void TwoCircles(const OutputPoint& pt, HandlerOutput& out) {
     d.x = -d.x;
     d.z = -d.z;
   }
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // 43 "Omnimax": a fisheye dome cut below the centre line by an ellipse of
 // half-height 0.46, its frame centred 0.135 above the picture's middle.
-static void Omnimax(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectOmnimax(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   const float x = static_cast<float>(2.0 * pt.X);
   const double y0 = pt.Y - 0.135;
   const float y = static_cast<float>(2.0 * y0);
@@ -282,7 +283,7 @@ static void Omnimax(const OutputPoint& pt, HandlerOutput& out) {
   const float r = std::sqrt(r2);
   const double alpha = 1.411268949508667f * r - 0.094389 * PortablePowF(r, 3.0f) +
                        0.256740003824234f * PortablePowF(r, 5.0f);
-  SetDirection(out, PolarDirection(theta, static_cast<float>(alpha * 0.6366197723675814)));
+  out.direction = PolarDirection(theta, static_cast<float>(alpha * 0.6366197723675814));
 }
 
 // The rectilinear ray of the raw output point without lens shift; the FOV
@@ -295,7 +296,7 @@ static Vec3F RectilinearRay(float du, float dv, float a, float t) {
 
 // 52 "swoop": rectilinear in the centre column, hyperbolic at the left and
 // right edges. Never outside.
-static void Swoop(const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+void UnprojectSwoop(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*, HandlerResult& out) {
   const float du = pt.u - 0.5f;
   const float dv = pt.v - 0.5f;
   const Vec3F h = HyperbolicDirection(pt, view.lensScale);
@@ -303,12 +304,12 @@ static void Swoop(const OutputPoint& pt, const ProjectionView& view, HandlerOutp
   const float w = (2.0f * du) * (2.0f * du);
   Vec3F d = {b.x + (h.x - b.x) * w, b.y + (h.y - b.y) * w, b.z + (h.z - b.z) * w};
   Normalize3fSafe2(d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // 56 "oculus": rectilinear at the centre, hyperbolic towards the rim.
 // Never outside.
-static void Oculus(const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+void UnprojectOculus(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*, HandlerResult& out) {
   const float t = view.lensScale;
   const float a = view.outAspect;
   const float du = pt.u - 0.5f;
@@ -323,59 +324,20 @@ static void Oculus(const OutputPoint& pt, const ProjectionView& view, HandlerOut
   Normalize3fSafe2(b);
   const float rho = FastAcos(b.y) * 0.31830987334251404f;
   const float w = std::sqrt(du * du + dv * dv);
-  SetDirection(out, PolarDirection(theta, rho + (h - rho) * w));
+  out.direction = PolarDirection(theta, rho + (h - rho) * w);
 }
 
-bool UnprojectAzimuthalOutput(int32_t outputId, const OutputPoint& point, const ProjectionView& view,
-                              MappedPoint& record, TileJob* job, HandlerOutput& out) {
-  switch (outputId) {
-    case 2:
-      MirrorBall(point, out);
-      return true;
-    case 3:
-    case 50:
-    case 59:
-      Polar(outputId, point, view, out);
-      return true;
-    case 4:
-      HalfPolar(point, out);
-      return true;
-    case 12:
-      Werner(point, out);
-      return true;
-    case 15: {
-      const Vec3F d = HyperbolicDirection(point, view.lensScale);
-      SetDirection(out, d);
-      return true;
-    }
-    case 19:
-      Pinwheel(point, out);
-      return true;
-    case 22:
-      Curvy(point, out);
-      return true;
-    case 23:
-      Goggles(point, out);
-      return true;
-    case 24:
-      Quasar(point, out);
-      return true;
-    case 39:
-      Loop(point, out);
-      return true;
-    case 40:
-      TwoCircles(point, out);
-      return true;
-    case 43:
-      Omnimax(point, out);
-      return true;
-    case 52:
-      Swoop(point, view, out);
-      return true;
-    case 56:
-      Oculus(point, view, out);
-      return true;
-    default:
-      return false;
-  }
+void UnprojectPolar(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                    HandlerResult& out) {
+  Polar(PolarKind::kPlain, pt, view, out);
+}
+
+void UnprojectMagnipolar(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                         HandlerResult& out) {
+  Polar(PolarKind::kMagnifying, pt, view, out);
+}
+
+void UnprojectAnnulus(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                      HandlerResult& out) {
+  Polar(PolarKind::kAnnulus, pt, view, out);
 }

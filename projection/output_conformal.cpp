@@ -18,18 +18,6 @@
 
 static constexpr double kEighthTurn = 0.78539816325;
 
-static void SetDirection(HandlerOutput& out, const Vec3& d) {
-  out.direction[0] = static_cast<float>(d.x);
-  out.direction[1] = static_cast<float>(d.y);
-  out.direction[2] = static_cast<float>(d.z);
-}
-
-static void SetDirection(HandlerOutput& out, const Vec3F& d) {
-  out.direction[0] = d.x;
-  out.direction[1] = d.y;
-  out.direction[2] = d.z;
-}
-
 static double LensSquareHalf(const ProjectionView& view) {
   return 0.5 * view.lensScale * view.lensScale;
 }
@@ -40,38 +28,40 @@ static Complex ScaledPlanePoint(const OutputPoint& pt, const ProjectionView& vie
 }
 
 // 16 "stereographic". Never outside.
-static void Stereographic(const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+void UnprojectStereographic(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                            HandlerResult& out) {
   Vec3 d;
   InverseStereographic(ScaledPlanePoint(pt, view), d);
-  SetDirection(out, d);
+  out.direction = ToVec3F(d);
 }
 
 // 135 "stereo twice", 136 "stereo thrice": the stereographic sphere opened
 // by 2 or 3 about the view axis, so the plane holds the sphere twice or
 // three times. The power's overflow is dropped: no outside points.
-static void StereoPower(double power, const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+static void StereoPower(double power, const OutputPoint& pt, const ProjectionView& view, HandlerResult& out) {
   Vec3 d;
   InverseStereographic(ScaledPlanePoint(pt, view), d);
   Vec3 e = {d.x, d.z, -d.y};
   bool overflow = false;
   ConformalPower(e, power, overflow, 0.0);
-  SetDirection(out, Vec3F{static_cast<float>(e.x), static_cast<float>(-e.z), static_cast<float>(e.y)});
+  out.direction = Vec3F{static_cast<float>(e.x), static_cast<float>(-e.z), static_cast<float>(e.y)};
 }
 
 // 100335 "logarithmic": the exponential, then the stereographic sphere; the
 // plane's vertical is the longitude about the view axis. Never outside.
-static void Logarithmic(const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+void UnprojectLogarithmic(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                          HandlerResult& out) {
   Complex w;
   ComplexExp(w, ScaledPlanePoint(pt, view));
   Vec3 d;
   InverseStereographic(w, d);
-  SetDirection(out, d);
+  out.direction = ToVec3F(d);
 }
 
 // 297 "above and below": two stereographic discs one above the other, each
 // tilted by half the FOV; the upper half is the second part of the layout.
-static void AboveAndBelow(const OutputPoint& pt, const ProjectionView& view, MappedPoint& record,
-                          HandlerOutput& out) {
+void UnprojectAboveAndBelow(const OutputPoint& pt, const ProjectionView& view, MappedPoint& record, FaceLookup*,
+                            HandlerResult& out) {
   const double k = LensSquareHalf(view);
   const bool upper = pt.v <= 0.5f;
   const double centreV = upper ? 0.25 : 0.75;
@@ -81,59 +71,62 @@ static void AboveAndBelow(const OutputPoint& pt, const ProjectionView& view, Map
   const double tilt = (view.fov / (upper ? -180.0 : 180.0)) * kPi * 0.5;
   RotateAboutX(d, tilt);
   record.status = upper ? kPointSecondHalf : kPointValid;
-  SetDirection(out, d);
+  out.direction = ToVec3F(d);
 }
 
 // 298 "up and down": one stereographic plane, its upper half looking up and
 // its lower half (the second part) looking down.
-static void UpAndDown(const OutputPoint& pt, const ProjectionView& view, MappedPoint& record, HandlerOutput& out) {
+void UnprojectUpAndDown(const OutputPoint& pt, const ProjectionView& view, MappedPoint& record, FaceLookup*,
+                        HandlerResult& out) {
   Vec3 d;
   InverseStereographic(ScaledPlanePoint(pt, view), d);
   const bool upper = pt.v < 0.5f;
   RotateAboutX(d, upper ? -1.5707963267948966 : 1.5707963267948966);
   record.status = upper ? kPointValid : kPointSecondHalf;
-  SetDirection(out, d);
+  out.direction = ToVec3F(d);
 }
 
 // 65 "hyperdouble", 66 "hypertriple", 67 "Mercator cross", 68 "Mercator
 // star": the plane point squared (halved) or cubed, then read as a
 // stereographic plane (65, 66) or as a Mercator map (67, 68). Never outside.
-static void PoweredPlane(int32_t id, const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+enum class PlanePower { kSquareStereographic, kCubeStereographic, kSquareMercator, kCubeMercator };
+
+static void PoweredPlane(PlanePower power, const OutputPoint& pt, const ProjectionView& view, HandlerResult& out) {
   const double t = view.lensScale;
   // Step 1.
   const Complex z0 = {pt.X, pt.Y};
   Complex z;
   ComplexSquare(z, z0);
-  if (id == 65 || id == 67) {
+  if (power == PlanePower::kSquareStereographic || power == PlanePower::kSquareMercator) {
     z = {z.re * 0.5, z.im * 0.5};
   } else {
     ComplexMul(z, z, z0);
   }
   // Step 2: the Mercator of output 62 laid on the powered plane.
-  if (id == 67 || id == 68) {
+  if (power == PlanePower::kSquareMercator || power == PlanePower::kCubeMercator) {
     const float p = static_cast<float>(z.re * t * t + 0.5);
     const float q = static_cast<float>(z.im * t * t);
     const float phi = PortableAtanF(PortableSinhF(q * 6.2831854820251465f));
     Vec3F d;
     UvToVectorF(1.0f - p, (phi + 1.5707963705062866f) * 0.31830987334251404f, d);
-    SetDirection(out, d);
+    out.direction = d;
     return;
   }
   // Step 3.
   Vec3F d;
   StereoPlaneToSphereF(static_cast<float>(t * z.re * 5.0), static_cast<float>(t * z.im * 5.0), d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // 69 "Lagrange", 84 "Lagrange 3-4", 89 "Lagrange plus": the stereographic
 // plane with its angle about the view axis multiplied by k (Lagrange's
 // conformal projection of the sphere into a disc for k = 2).
-static void Lagrange(double k, bool keepOverflow, const OutputPoint& pt, HandlerOutput& out) {
+static void Lagrange(double k, bool keepOverflow, const OutputPoint& pt, HandlerResult& out) {
   Vec3F d;
   bool outside = false;
   PlaneConformalPowerF(pt.X, pt.Y, k, outside, d, keepOverflow);
   out.outside = outside;
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // The final turn of output 120: x mirrored, then the (z, y) pair turned by
@@ -150,7 +143,7 @@ static void SemicircleTilt(Vec3F& d) {
 
 // 120 "semicircle": the upper half plane of the turned point, squared and
 // opened by a conformal power, fills a half disc.
-static void Semicircle(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectSemicircle(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   Complex z = {0.5 - pt.Y, pt.X};
   if (z.re <= 0.0) {
     out.outside = true;
@@ -165,7 +158,7 @@ static void Semicircle(const OutputPoint& pt, HandlerOutput& out) {
   PlaneConformalPowerF(z.re, z.im, 2.0, outside, d, true);
   SemicircleTilt(d);
   out.outside = outside;
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // The inverse of Robinson's pseudocylindrical projection on the 2 x 1 frame:
@@ -187,7 +180,8 @@ static bool UnprojectRobinson(float& x, float& y, float* curveTable) {
 }
 
 // 80 "Robinson".
-static void Robinson(const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+void UnprojectRobinsonOutput(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                             HandlerResult& out) {
   float x = static_cast<float>(pt.X);
   float y = static_cast<float>(pt.Y);
   if (view.curveTable == nullptr || !UnprojectRobinson(x, y, view.curveTable)) {
@@ -196,65 +190,49 @@ static void Robinson(const OutputPoint& pt, const ProjectionView& view, HandlerO
   }
   Vec3F d;
   UvToVectorF(x * 0.5f + 0.5f, y * 0.5f + 0.5f, d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
-bool UnprojectConformalOutput(int32_t outputId, const OutputPoint& point, const ProjectionView& view,
-                              MappedPoint& record, TileJob* job, HandlerOutput& out) {
-  switch (outputId) {
-    case 16:
-      Stereographic(point, view, out);
-      return true;
-    case 135:
-      StereoPower(0.5, point, view, out);
-      return true;
-    case 136:
-      StereoPower(0.3333333333333333, point, view, out);
-      return true;
-    case 100335:
-      Logarithmic(point, view, out);
-      return true;
-    case 297:
-      AboveAndBelow(point, view, record, out);
-      return true;
-    case 298:
-      UpAndDown(point, view, record, out);
-      return true;
-    case 65:
-    case 66:
-    case 67:
-    case 68:
-      PoweredPlane(outputId, point, view, out);
-      return true;
-    case 69:
-      Lagrange(2.0, true, point, out);
-      return true;
-    case 84:
-      Lagrange(1.3333333333333333, true, point, out);
-      return true;
-    case 89:
-      Lagrange(2.0, false, point, out);
-      return true;
-    case 120:
-      Semicircle(point, out);
-      return true;
-    case 80:
-      Robinson(point, view, out);
-      return true;
-    // The double Guyou (118), the maltas (130-133) and the square fishes
-    // (141, 142) are built on the quincunx and sector mappings, which read
-    // the projection lookup table; until those mappings exist their points
-    // are outside.
-    case 118:
-    case 130:
-    case 131:
-    case 132:
-    case 133:
-    case 141:
-    case 142:
-      out.outside = true;
-      return true;
-    default:
-      return false;
-  }
+void UnprojectStereoTwice(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                          HandlerResult& out) {
+  StereoPower(0.5, pt, view, out);
+}
+
+void UnprojectStereoThrice(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                           HandlerResult& out) {
+  StereoPower(0.3333333333333333, pt, view, out);
+}
+
+void UnprojectHyperdouble(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                          HandlerResult& out) {
+  PoweredPlane(PlanePower::kSquareStereographic, pt, view, out);
+}
+
+void UnprojectHypertriple(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                          HandlerResult& out) {
+  PoweredPlane(PlanePower::kCubeStereographic, pt, view, out);
+}
+
+void UnprojectMercatorCross(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                            HandlerResult& out) {
+  PoweredPlane(PlanePower::kSquareMercator, pt, view, out);
+}
+
+void UnprojectMercatorStar(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                           HandlerResult& out) {
+  PoweredPlane(PlanePower::kCubeMercator, pt, view, out);
+}
+
+void UnprojectLagrange(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
+  Lagrange(2.0, true, pt, out);
+}
+
+void UnprojectLagrange34(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*,
+                         HandlerResult& out) {
+  Lagrange(1.3333333333333333, true, pt, out);
+}
+
+void UnprojectLagrangePlus(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*,
+                           HandlerResult& out) {
+  Lagrange(2.0, false, pt, out);
 }

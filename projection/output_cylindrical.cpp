@@ -21,15 +21,10 @@ static constexpr float kInvPiSingle = 0.31830987334251404f;
 // sqrt 2, and their plane frame is 1 x 1/2.
 static constexpr double kHammerScale = 5.656854249492384;
 
-static void SetDirection(HandlerOutput& out, const Vec3F& d) {
-  out.direction[0] = d.x;
-  out.direction[1] = d.y;
-  out.direction[2] = d.z;
-}
-
 // 1 "equirectangular" and 299 "cosine falloff": the plane frame's 1 x 1/2
 // rectangle is the whole sphere, longitude growing to the left.
-static void Equirectangular(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectEquirectangular(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*,
+                              HandlerResult& out) {
   const float p = static_cast<float>(pt.X + 0.5);
   const float q = static_cast<float>(2.0 * (pt.Y + 0.25));
   if (!(p >= 0.0f && p <= 1.0f && q >= 0.0f && q <= 1.0f)) {
@@ -38,7 +33,7 @@ static void Equirectangular(const OutputPoint& pt, HandlerOutput& out) {
   }
   Vec3F d;
   UvToVectorF(1.0f - p, q, d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // The shared outside test of Hammer and Mollweide: the point must lie inside
@@ -57,7 +52,7 @@ static bool InsideHammerEllipse(float x, float y, bool squaredRoot, float& q, fl
 }
 
 // 11 "Hammer", the inverse of Hammer's equal-area projection.
-static void Hammer(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectHammer(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   // Step 1: the plane point scaled to the ellipse of semi-axes 2 sqrt 2, sqrt 2.
   const float x = static_cast<float>(kHammerScale * pt.X);
   const float y = static_cast<float>(kHammerScale * pt.Y);
@@ -74,12 +69,12 @@ static void Hammer(const OutputPoint& pt, HandlerOutput& out) {
   // Step 6.
   Vec3F d;
   UvToVectorF(1.0f - (2.0f * theta + kPiF) * 0.5f / kPiF, phi / kPiF + 0.5f, d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // 13 "sinusoidal", the inverse sinusoidal projection. Points on the pole
 // rows themselves stay outside.
-static void Sinusoidal(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectSinusoidal(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   // Step 1: latitude.
   const float phi = static_cast<float>(pt.Y * 2.0 * kPiSingle);
   if (phi >= kHalfPiSingle || phi <= -kHalfPiSingle) {
@@ -102,12 +97,12 @@ static void Sinusoidal(const OutputPoint& pt, HandlerOutput& out) {
   // Step 4.
   Vec3F d;
   UvToVectorF(lambda * 0.5f / kPiF, phi / kPiF + 0.5f, d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // 18 "Wetch": latitude linear in the height, scaled by the FOV; longitude
 // saturating towards the left and right edges.
-static void Wetch(const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+void UnprojectWetch(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*, HandlerResult& out) {
   const float t = view.lensScale;
   const float a = view.outAspect;
   float x = 2.0f * (pt.u - 0.5f);
@@ -125,11 +120,11 @@ static void Wetch(const OutputPoint& pt, const ProjectionView& view, HandlerOutp
   const float p = 0.5f - ((1.0f - 1.0f / (t * x + 1.0f)) * sign / a) * 0.3333333432674408f;
   Vec3F d;
   UvToVectorF(p, yw + 0.5f, d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // 20 "lozenge": an equirectangular image squeezed row by row into a diamond.
-static void Lozenge(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectLozenge(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   const float y2 = static_cast<float>(2.0 * pt.Y);
   const float q = y2 + 0.5f;
   if (q >= 1.0f || q <= 0.0f) {
@@ -149,11 +144,11 @@ static void Lozenge(const OutputPoint& pt, HandlerOutput& out) {
   }
   Vec3F d;
   UvToVectorF(1.0f - p, q, d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // 46 "Mollweide", the inverse Mollweide projection.
-static void Mollweide(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectMollweide(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   // Steps 1-2: the same ellipse as Hammer's.
   const float x = static_cast<float>(kHammerScale * pt.X);
   const float y = static_cast<float>(kHammerScale * pt.Y);
@@ -173,73 +168,37 @@ static void Mollweide(const OutputPoint& pt, HandlerOutput& out) {
   // Step 6.
   Vec3F d;
   UvToVectorF(1.0f - lambda * 0.5f / kPiF, phi / kPiF + 0.5f, d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // 62 "Mercator", the inverse Mercator projection on the raw output point:
 // the image width is one full turn. Never outside.
-static void Mercator(const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+void UnprojectMercator(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                       HandlerResult& out) {
   const float dv = pt.v - 0.5f;
   const float phi = PortableAtanF(PortableSinhF(dv * view.outAspect * kTwoPiSingle));
   Vec3F d;
   UvToVectorF(1.0f - pt.u, (phi + kHalfPiSingle) * kInvPiSingle, d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // 81 "equi tall": the equirectangular image stretched to any aspect,
 // mirrored left to right. Never outside.
-static void EquiTall(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectEquiTall(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   const float sigma = PortableSinF((pt.v - 0.5f) * -kPiSingle);
   const float c = std::sqrt(1.0f - sigma * sigma);
   const float lambda = (pt.u - 0.5f) * 2.0f * kPiF;
-  out.direction[0] = -PortableSinF(lambda) * c;
-  out.direction[1] = sigma;
-  out.direction[2] = PortableCosF(lambda) * c;
+  out.direction = {-PortableSinF(lambda) * c, sigma, PortableCosF(lambda) * c};
 }
 
 // 138 "equal-area cylinder", the inverse of Lambert's cylindrical equal-area
 // projection on the raw output point. Never outside: the lattice points just
 // beyond the top and bottom rows take the poles rather than no direction.
-static void EqualAreaCylinder(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectEqualAreaCylinder(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*,
+                                HandlerResult& out) {
   const double dv = pt.v - 0.5f;
   const float q = static_cast<float>(PortableAsin(std::clamp(2.0 * dv, -1.0, 1.0)) / 3.141592653 + 0.5);
   Vec3F d;
   UvToVectorF(-pt.u, q, d);
-  SetDirection(out, d);
-}
-
-bool UnprojectCylindricalOutput(int32_t outputId, const OutputPoint& point, const ProjectionView& view,
-                                MappedPoint& record, TileJob* job, HandlerOutput& out) {
-  switch (outputId) {
-    case 1:
-    case 299:
-      Equirectangular(point, out);
-      return true;
-    case 11:
-      Hammer(point, out);
-      return true;
-    case 13:
-      Sinusoidal(point, out);
-      return true;
-    case 18:
-      Wetch(point, view, out);
-      return true;
-    case 20:
-      Lozenge(point, out);
-      return true;
-    case 46:
-      Mollweide(point, out);
-      return true;
-    case 62:
-      Mercator(point, view, out);
-      return true;
-    case 81:
-      EquiTall(point, out);
-      return true;
-    case 138:
-      EqualAreaCylinder(point, out);
-      return true;
-    default:
-      return false;
-  }
+  out.direction = d;
 }

@@ -122,8 +122,8 @@ TEST(OutputFamilies, HandDerivedCases) {
     const ProjectionView view = MakeOutputView(c.outputId, c.aspect, c.fov, curveTable);
     const OutputPoint p = c.raw ? MakeOutputPoint(static_cast<float>(c.a), static_cast<float>(c.b), view)
                                 : OutputPointOfPlane(c.a, c.b, view);
-    const HandlerResult h = RunOutputHandler(p, view);
-    ASSERT_TRUE(h.handled);
+    const HandlerRun h = RunOutputHandler(p, view);
+    ASSERT_TRUE(h.built);
     ASSERT_EQ(h.outside, c.outside);
     if (c.outside) continue;
     const float expected[3] = {c.x, c.y, c.z};
@@ -146,8 +146,8 @@ TEST(OutputFamilies, OutputsWithoutOutsidePoints) {
       const ProjectionView view = MakeOutputView(id, aspect, 120.0f);
       for (int32_t j = 0; j <= 12; ++j) {
         for (int32_t i = 0; i <= 12; ++i) {
-          const HandlerResult h = RunOutputHandler(MakeOutputPoint(i / 4.0f - 1.0f, j / 4.0f - 1.0f, view), view);
-          ASSERT_TRUE(h.handled) << id;
+          const HandlerRun h = RunOutputHandler(MakeOutputPoint(i / 4.0f - 1.0f, j / 4.0f - 1.0f, view), view);
+          ASSERT_TRUE(h.built) << id;
           ASSERT_FALSE(h.outside) << id << " at " << i << ", " << j;
           const float n = h.direction.x * h.direction.x + h.direction.y * h.direction.y +
                           h.direction.z * h.direction.z;
@@ -163,7 +163,7 @@ TEST(OutputFamilies, OutputsWithoutOutsidePoints) {
 TEST(OutputFamilies, ShiftLensMovesTheCentre) {
   ProjectionView view = MakeOutputView(60, 1.0f, 90.0f);
   view.lensShift = 0.25f;
-  HandlerResult h = RunOutputHandler(MakeOutputPoint(0.5f, 0.5f, view), view);
+  HandlerRun h = RunOutputHandler(MakeOutputPoint(0.5f, 0.5f, view), view);
   EXPECT_EQ(h.status, kPointValid);
   const float n = std::sqrt(0.25f + 1.0f);  // (0, h t, 1) with t = 2
   EXPECT_NEAR(h.direction.y, 0.5f / n, 1e-6f);
@@ -183,7 +183,7 @@ TEST(OutputFamilies, HalvesAndCellsAreTagged) {
   EXPECT_EQ(RunOutputHandler(MakeOutputPoint(0.5f, 0.8f, upDown), upDown).status, kPointSecondHalf);
   // Each half of 297 is a disc tilted about x by half the FOV: with FOV 90
   // the upper disc's centre is turned 45 degrees towards -y.
-  const HandlerResult upper = RunOutputHandler(MakeOutputPoint(0.5f, 0.25f, above), above);
+  const HandlerRun upper = RunOutputHandler(MakeOutputPoint(0.5f, 0.25f, above), above);
   EXPECT_NEAR(upper.direction.y, -kHalfRoot2, 1e-6f);
   EXPECT_NEAR(upper.direction.z, kHalfRoot2, 1e-6f);
   const ProjectionView zn = MakeOutputView(171, 0.5f, 90.0f);
@@ -191,46 +191,16 @@ TEST(OutputFamilies, HalvesAndCellsAreTagged) {
   EXPECT_EQ(RunOutputHandler(OutputPointOfPlane(0.2, 0.1, zn), zn).statusOverride, 2);
   // The other outputs write neither a status nor an override.
   const ProjectionView polar = MakeOutputView(3, 1.0f, 90.0f);
-  const HandlerResult h = RunOutputHandler(OutputPointOfPlane(0.1, 0.1, polar), polar);
+  const HandlerRun h = RunOutputHandler(OutputPointOfPlane(0.1, 0.1, polar), polar);
   EXPECT_EQ(h.status, kPointOutside);
   EXPECT_EQ(h.statusOverride, -1);
-}
-
-// Each output id is served by exactly one family; ids of other families
-// and of the nets are left alone.
-TEST(OutputFamilies, EachIdHasOneFamily) {
-  const ProjectionView view = MakeOutputView(1, 1.0f, 90.0f);
-  const OutputPoint p = MakeOutputPoint(0.5f, 0.5f, view);
-  for (int32_t id = -1; id <= 340; ++id) {
-    int32_t families = 0;
-    for (auto* family : {UnprojectAzimuthalOutput, UnprojectCylindricalOutput, UnprojectPerspectiveOutput,
-                         UnprojectConformalOutput}) {
-      MappedPoint record{};
-      HandlerOutput out{};
-      if (family(id, p, view, record, nullptr, out)) ++families;
-    }
-    EXPECT_LE(families, 1) << id;
-  }
-  const ProjectionView probe = MakeOutputView(5, 1.0f, 90.0f);
-  for (int32_t id : {0, 5, 17, 35, 36, 75, 94, 99, 288, 337, 1042}) {
-    ProjectionView v = probe;
-    v.outputId = id;
-    EXPECT_FALSE(RunOutputHandler(p, v).handled) << id;
-  }
-  for (int32_t id : {1, 2, 3, 4, 11, 12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 24, 39, 40, 43, 46, 50, 52, 56, 57, 58,
-                     59, 60, 62, 65, 66, 67, 68, 69, 80, 81, 82, 84, 85, 88, 89, 118, 120, 130, 131, 132, 133, 135,
-                     136, 138, 141, 142, 171, 255, 297, 298, 299, 100335}) {
-    ProjectionView v = probe;
-    v.outputId = id;
-    EXPECT_TRUE(RunOutputHandler(p, v).handled) << id;
-  }
 }
 
 static Vec3F DirectionAt(int32_t id, const OutputPoint& point, const ProjectionView& frameView) {
   ProjectionView v = frameView;
   v.outputId = id;
-  const HandlerResult h = RunOutputHandler(point, v);
-  EXPECT_TRUE(h.handled && !h.outside) << id;
+  const HandlerRun h = RunOutputHandler(point, v);
+  EXPECT_TRUE(h.built && !h.outside) << id;
   return h.direction;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The inverses of the output projections that the per-point mapping computes
-// itself, one function per family of projections, each in a file of its own
+// The inverses of the output projections: each handler turns an output point
+// into a direction on the sphere. The registry (output_registry.cpp) names
+// the handler of every output id; the handlers live in one file per family
 // (output_azimuthal.cpp, output_cylindrical.cpp, output_perspective.cpp,
-// output_conformal.cpp). MapOutputPoint's dispatch chooses the family by the
-// output id; the family's own switch then picks the projection.
+// output_conformal.cpp).
 //
 // A handler receives the output point in its two plane forms and writes the
 // working direction (a unit vector, y up, +z the centre of an equirectangular
@@ -13,9 +13,11 @@
 
 #include <cstdint>
 
+#include "projection/sphere_math.h"
+
+struct FaceLookup;
 struct MappedPoint;
 struct ProjectionView;
-struct TileJob;
 
 struct OutputPoint {
   float u, v;     // normalised output point, u to the right, v downward
@@ -24,18 +26,73 @@ struct OutputPoint {
   double Px, Py;  // frame point: PlaneFromOutputPoint(u, v)
 };
 
-struct HandlerOutput {
-  float direction[3];
+struct HandlerResult {
+  Vec3F direction;
   bool outside;
   int32_t statusOverride;  // -1 none
 };
 
-// Each answers false when the id is not one of its family (nothing written).
-bool UnprojectAzimuthalOutput(int32_t outputId, const OutputPoint& point, const ProjectionView& view,
-                              MappedPoint& record, TileJob* job, HandlerOutput& out);
-bool UnprojectCylindricalOutput(int32_t outputId, const OutputPoint& point, const ProjectionView& view,
-                                MappedPoint& record, TileJob* job, HandlerOutput& out);
-bool UnprojectPerspectiveOutput(int32_t outputId, const OutputPoint& point, const ProjectionView& view,
-                                MappedPoint& record, TileJob* job, HandlerOutput& out);
-bool UnprojectConformalOutput(int32_t outputId, const OutputPoint& point, const ProjectionView& view,
-                              MappedPoint& record, TileJob* job, HandlerOutput& out);
+// The type of every handler; lookup is the job's first face lookup (null
+// without a job). The declarations below use it as a function type.
+using OutputHandlerFunction = void(const OutputPoint& point, const ProjectionView& view, MappedPoint& record,
+                                   FaceLookup* lookup, HandlerResult& out);
+using OutputHandler = OutputHandlerFunction*;
+
+// The outputs whose inverse is not built yet: every point is outside.
+OutputHandlerFunction AnswerOutside;
+
+// Azimuthal and polar outputs.
+OutputHandlerFunction UnprojectMirrorBall;
+OutputHandlerFunction UnprojectPolar;
+OutputHandlerFunction UnprojectMagnipolar;
+OutputHandlerFunction UnprojectAnnulus;
+OutputHandlerFunction UnprojectHalfPolar;
+OutputHandlerFunction UnprojectWerner;
+OutputHandlerFunction UnprojectHyperbolic;
+OutputHandlerFunction UnprojectPinwheel;
+OutputHandlerFunction UnprojectCurvy;
+OutputHandlerFunction UnprojectGoggles;
+OutputHandlerFunction UnprojectQuasar;
+OutputHandlerFunction UnprojectLoop;
+OutputHandlerFunction UnprojectTwoCircles;
+OutputHandlerFunction UnprojectOmnimax;
+OutputHandlerFunction UnprojectSwoop;
+OutputHandlerFunction UnprojectOculus;
+
+// Cylindrical and pseudocylindrical outputs.
+OutputHandlerFunction UnprojectEquirectangular;
+OutputHandlerFunction UnprojectHammer;
+OutputHandlerFunction UnprojectSinusoidal;
+OutputHandlerFunction UnprojectWetch;
+OutputHandlerFunction UnprojectLozenge;
+OutputHandlerFunction UnprojectMollweide;
+OutputHandlerFunction UnprojectMercator;
+OutputHandlerFunction UnprojectEquiTall;
+OutputHandlerFunction UnprojectEqualAreaCylinder;
+
+// Perspective and panoramic outputs.
+OutputHandlerFunction UnprojectRectilinear;
+OutputHandlerFunction UnprojectTriptych;
+OutputHandlerFunction UnprojectTetraptych;
+OutputHandlerFunction UnprojectZenithNadir;
+OutputHandlerFunction UnprojectPanini;
+OutputHandlerFunction UnprojectSemistereo;
+OutputHandlerFunction UnprojectSquoculus;
+OutputHandlerFunction UnprojectUnfish;
+
+// Conformal and composite outputs.
+OutputHandlerFunction UnprojectStereographic;
+OutputHandlerFunction UnprojectStereoTwice;
+OutputHandlerFunction UnprojectStereoThrice;
+OutputHandlerFunction UnprojectLogarithmic;
+OutputHandlerFunction UnprojectAboveAndBelow;
+OutputHandlerFunction UnprojectUpAndDown;
+OutputHandlerFunction UnprojectHyperdouble;
+OutputHandlerFunction UnprojectHypertriple;
+OutputHandlerFunction UnprojectMercatorCross;
+OutputHandlerFunction UnprojectMercatorStar;
+OutputHandlerFunction UnprojectLagrange;
+OutputHandlerFunction UnprojectLagrange34;
+OutputHandlerFunction UnprojectLagrangePlus;
+OutputHandlerFunction UnprojectSemicircle;
+OutputHandlerFunction UnprojectRobinsonOutput;

@@ -13,12 +13,6 @@
 #include "projection/projection_view.h"
 #include "projection/sphere_math.h"
 
-static void SetDirection(HandlerOutput& out, const Vec3F& d) {
-  out.direction[0] = d.x;
-  out.direction[1] = d.y;
-  out.direction[2] = d.z;
-}
-
 static Vec3F Normalized(Vec3F d) {
   Normalize3fSafe2(d);
   return d;
@@ -27,7 +21,8 @@ static Vec3F Normalized(Vec3F d) {
 // 14 "rectilinear", 60 "shift lens": the gnomonic projection; the FOV spans
 // the shorter side, and the shift lens moves the picture by lensShift.
 // Never outside.
-static void Rectilinear(const OutputPoint& pt, const ProjectionView& view, MappedPoint& record, HandlerOutput& out) {
+void UnprojectRectilinear(const OutputPoint& pt, const ProjectionView& view, MappedPoint& record, FaceLookup*,
+                          HandlerResult& out) {
   record.status = kPointValid;
   const float t = view.lensScale;
   const float a = view.outAspect;
@@ -35,23 +30,23 @@ static void Rectilinear(const OutputPoint& pt, const ProjectionView& view, Mappe
   const float du = pt.u - 0.5f;
   const float dv = pt.v - 0.5f;
   if (a <= 1.0f) {
-    SetDirection(out, Normalized({-(du / a) * t, -(dv - h) * t, 1.0f}));
+    out.direction = Normalized({-(du / a) * t, -(dv - h) * t, 1.0f});
   } else {
-    SetDirection(out, Normalized({-du * t, -((dv - h) * a) * t, 1.0f}));
+    out.direction = Normalized({-du * t, -((dv - h) * a) * t, 1.0f});
   }
 }
 
 // 57 "triptych" (three 120-degree panels) and 58 "tetraptych" (four
 // 90-degree panels): rectilinear views side by side, each side panel turned
 // about the vertical by its share of the turn. Never outside.
-static void Panels(int32_t id, const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+static void Panels(int32_t panels, const OutputPoint& pt, const ProjectionView& view, HandlerResult& out) {
   const float t = view.lensScale;
   const float a = view.outAspect;
   const float x = (pt.u - 0.5f) * t + 0.5f;
   const float y = (pt.v - 0.5f) * t + 0.5f;
   Vec3F d;
   float turn;
-  if (id == 57) {
+  if (panels == 3) {
     constexpr float kThird = 0.3333333432674408f;
     // 6 sqrt 3: a third of the picture width spans 120 degrees.
     constexpr float kPanelScale = 10.392304420471191f;
@@ -60,7 +55,7 @@ static void Panels(int32_t id, const OutputPoint& pt, const ProjectionView& view
     if (x > 0.6666666865348816f) k = 1;
     d = Normalized({-(x - (k * kThird + 0.5f)) * kPanelScale, -((y - 0.5f) * a) * kPanelScale, 1.0f});
     if (k == 0) {
-      SetDirection(out, d);
+      out.direction = d;
       return;
     }
     turn = k * kThird;
@@ -72,7 +67,7 @@ static void Panels(int32_t id, const OutputPoint& pt, const ProjectionView& view
     const double c = k * 0.25;
     d = Normalized({static_cast<float>(-(x - (c + 0.125)) * 8.0), -((y - 0.5f) * a) * 8.0f, 1.0f});
     if (k == 0) {
-      SetDirection(out, d);
+      out.direction = d;
       return;
     }
     turn = static_cast<float>(c);
@@ -81,13 +76,13 @@ static void Panels(int32_t id, const OutputPoint& pt, const ProjectionView& view
   VectorToUvF(d, p, q);
   Vec3F e;
   UvToVectorF(p - turn, q, e);
-  SetDirection(out, e);
+  out.direction = e;
 }
 
 // 171 "zenith & nadir": two 90-degree rectilinear squares side by side, the
 // left looking up to the zenith +y, the right down to the nadir -y; their
 // points carry the cell codes 1 and 2.
-static void ZenithNadir(const OutputPoint& pt, HandlerOutput& out) {
+void UnprojectZenithNadir(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
   out.outside = true;
   const double X = pt.X;
   const double Y = pt.Y;
@@ -95,12 +90,12 @@ static void ZenithNadir(const OutputPoint& pt, HandlerOutput& out) {
   const float y = static_cast<float>(-Y * 4.0);
   if (X >= -0.5 && X <= 0.0) {
     const Vec3F d = Normalized({static_cast<float>(-(X + 0.25) * 4.0), y, 1.0f});
-    SetDirection(out, {d.x, d.z, -d.y});
+    out.direction = {d.x, d.z, -d.y};
     out.outside = false;
     out.statusOverride = 1;
   } else if (X > 0.0 && X <= 0.5) {
     const Vec3F d = Normalized({static_cast<float>(-(X - 0.25) * 4.0), y, 1.0f});
-    SetDirection(out, {d.x, -d.z, d.y});
+    out.direction = {d.x, -d.z, d.y};
     out.outside = false;
     out.statusOverride = 2;
   }
@@ -109,7 +104,7 @@ static void ZenithNadir(const OutputPoint& pt, HandlerOutput& out) {
 // 255 "Panini": the picture plane seen from the back of the unit cylinder
 // about z: the ray from (0, -1, 0) meets the cylinder again at the direction
 // shown.
-static void Panini(const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+void UnprojectPanini(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*, HandlerResult& out) {
   const double t = view.lensScale;
   const Ray ray = {{0.0, -1.0, 0.0}, {pt.X * -0.5 * t, 1.0, pt.Y * 0.5 * t}};
   SurfaceHit nearHit, farHit;
@@ -119,28 +114,28 @@ static void Panini(const OutputPoint& pt, const ProjectionView& view, HandlerOut
   }
   Vec3 p = farHit.point;
   Normalize3d(p);
-  out.direction[0] = static_cast<float>(p.x);
-  out.direction[1] = static_cast<float>(-p.z);
-  out.direction[2] = static_cast<float>(p.y);
+  out.direction = {static_cast<float>(p.x), static_cast<float>(-p.z), static_cast<float>(p.y)};
 }
 
 // 82 "semistereo": the perspective from halfway between the centre
 // (gnomonic) and the far pole (stereographic). Never outside.
-static void Semistereo(const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+void UnprojectSemistereo(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                         HandlerResult& out) {
   const double tt = static_cast<double>(view.lensScale) * view.lensScale;
   Vec3F d;
   PerspectiveToSphereF(static_cast<float>(pt.X * tt), static_cast<float>(pt.Y * tt), d, -0.5f);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // 85 "squoculus": a stereographic view whose scale grows from 1 at the top
 // row to 2 at the bottom row. Never outside.
-static void Squoculus(const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+void UnprojectSquoculus(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                        HandlerResult& out) {
   const double tt = static_cast<double>(view.lensScale) * view.lensScale;
   const double k = static_cast<double>(pt.v) + 1.0;
   Vec3F d;
   StereoPlaneToSphereF(static_cast<float>(pt.X * tt * k), static_cast<float>(pt.Y * tt * k), d);
-  SetDirection(out, d);
+  out.direction = d;
 }
 
 // The unFish plane point of a scaled output point: the latitude compressed
@@ -171,7 +166,7 @@ static bool UnfishToDirection(float px, float py, Vec3F& d) {
 }
 
 // 88 "unFish".
-static void Unfish(const OutputPoint& pt, const ProjectionView& view, HandlerOutput& out) {
+void UnprojectUnfish(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*, HandlerResult& out) {
   // Step 1: the raw point scaled by the quarter-FOV lens and, for the
   // internal export image, by its height against the source's.
   const float t4 = view.lensScaleHalf;
@@ -185,36 +180,15 @@ static void Unfish(const OutputPoint& pt, const ProjectionView& view, HandlerOut
     out.outside = true;
     return;
   }
-  SetDirection(out, d);
+  out.direction = d;
 }
 
-bool UnprojectPerspectiveOutput(int32_t outputId, const OutputPoint& point, const ProjectionView& view,
-                                MappedPoint& record, TileJob* job, HandlerOutput& out) {
-  switch (outputId) {
-    case 14:
-    case 60:
-      Rectilinear(point, view, record, out);
-      return true;
-    case 57:
-    case 58:
-      Panels(outputId, point, view, out);
-      return true;
-    case 171:
-      ZenithNadir(point, out);
-      return true;
-    case 255:
-      Panini(point, view, out);
-      return true;
-    case 82:
-      Semistereo(point, view, out);
-      return true;
-    case 85:
-      Squoculus(point, view, out);
-      return true;
-    case 88:
-      Unfish(point, view, out);
-      return true;
-    default:
-      return false;
-  }
+void UnprojectTriptych(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                       HandlerResult& out) {
+  Panels(3, pt, view, out);
+}
+
+void UnprojectTetraptych(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                         HandlerResult& out) {
+  Panels(4, pt, view, out);
 }

@@ -53,8 +53,8 @@ static int32_t CheckAgainstProj(const ReferenceOutput& o) {
   int32_t compared = 0;
   for (const ProjReference& r : kProjReference) {
     if (std::strcmp(r.projection, o.projection) != 0) continue;
-    const HandlerResult h = RunOutputHandler(PagePointOfProjPlane(o, view, r.x, r.y), view);
-    EXPECT_TRUE(h.handled) << o.outputId;
+    const HandlerRun h = RunOutputHandler(PagePointOfProjPlane(o, view, r.x, r.y), view);
+    EXPECT_TRUE(h.built) << o.outputId;
     if (r.inside) {
       EXPECT_FALSE(h.outside) << o.projection << " output " << o.outputId << " at (" << r.x << ", " << r.y << ")";
       if (!h.outside) {

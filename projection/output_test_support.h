@@ -1,7 +1,7 @@
 #pragma once
 // Test support for the output projection handlers: a view set up for one
 // output id, the output point in both plane forms as the per-point mapping
-// builds it, and the handlers of all four families behind one call.
+// builds it, and the handler the registry names behind one call.
 
 #include <cmath>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "projection/lazy_tables.h"
 #include "projection/mapped_point.h"
 #include "projection/output_handlers.h"
+#include "projection/output_registry.h"
 #include "projection/projection_view.h"
 #include "projection/sphere_math.h"
 
@@ -54,29 +55,25 @@ inline OutputPoint OutputPointOfPlane(double X, double Y, const ProjectionView& 
   return MakeOutputPoint(static_cast<float>(u), static_cast<float>(v), view);
 }
 
-struct HandlerResult {
-  bool handled;
+struct HandlerRun {
+  bool built;  // the output's row names an inverse that is built
   bool outside;
   Vec3F direction;
   int32_t status;
   int32_t statusOverride;
 };
 
-// Runs the family handler of view.outputId on the point, with the record and
-// output initialised as the per-point mapping initialises them.
-inline HandlerResult RunOutputHandler(const OutputPoint& point, const ProjectionView& view) {
+// Runs the handler that the registry names for view.outputId on the point,
+// with the record and result initialised as the per-point mapping
+// initialises them.
+inline HandlerRun RunOutputHandler(const OutputPoint& point, const ProjectionView& view) {
   MappedPoint record{};
   record.status = kPointOutside;
-  HandlerOutput out{};
-  out.outside = false;
-  out.statusOverride = -1;
-  const int32_t id = view.outputId;
-  const bool handled = UnprojectAzimuthalOutput(id, point, view, record, nullptr, out) ||
-                       UnprojectCylindricalOutput(id, point, view, record, nullptr, out) ||
-                       UnprojectPerspectiveOutput(id, point, view, record, nullptr, out) ||
-                       UnprojectConformalOutput(id, point, view, record, nullptr, out);
-  return {handled, out.outside, {out.direction[0], out.direction[1], out.direction[2]}, record.status,
-          out.statusOverride};
+  HandlerResult out = {{0.0f, 0.0f, 0.0f}, false, -1};
+  const OutputHandler handler = OutputRowOf(view.outputId).handler;
+  const bool built = handler != nullptr && handler != AnswerOutside;
+  if (handler != nullptr) handler(point, view, record, nullptr, out);
+  return {built, out.outside, out.direction, record.status, out.statusOverride};
 }
 
 // The direction of a geographic longitude and latitude (degrees) as the

@@ -10,6 +10,7 @@
 #include "nets/poly_net.h"
 #include "projection/elementary_math.h"
 #include "projection/lazy_tables.h"
+#include "projection/output_registry.h"
 #include "projection/projection_view.h"
 #include "render/render_prep.h"
 #include "render/tile_scheduler.h"
@@ -21,10 +22,6 @@ static_assert(kLazyTableUnbuilt == kLazyTableMark, "one mark for an unbuilt tabl
 namespace {
 
 constexpr float kColourScale = 1.5259022e-5f;  // 1 / 65535
-constexpr int32_t kNetViewOutput = 1045;
-constexpr int32_t kBrickPreviewOutput = 45;
-constexpr int32_t kShiftLensOutput = 60;
-constexpr int32_t kTetraTileOutput = 64;
 
 void SetColour(float out[4], uint16_t r, uint16_t g, uint16_t b) {
   out[0] = static_cast<float>(r) * kColourScale;
@@ -44,18 +41,6 @@ void ReadNetScale(const PolyNet* net, PlaneFrame& frame) {
 // job's first tile only: later tiles are built while the workers of earlier
 // tiles read the nets.
 bool SetsUpSharedState(const ProjectionView* view) { return view->job == nullptr || view->job->plan.tileIndex == 0; }
-
-// The polyhedron each multi-view layout takes its view directions from.
-int32_t ViewsLayoutSource(int32_t outputId) {
-  switch (outputId) {
-    case 75: return 6;
-    case 76: return 9;
-    case 77: return 27;
-    case 78: return 33;
-    case 79: return 54;
-    default: return -1;
-  }
-}
 
 void ClearTransparencyUnlessWritable(ProjectionView* view) {
   if (!HasEditableTransparency() && gParams->outputMode != kOutputModeExport) {
@@ -148,7 +133,7 @@ void SetupView(EngineState* engine, ProjectionView* view, FaceLookup* jobLookup)
   view->spin = p->spin;
   view->tabs = p->tabs;
   view->lensShift = 0.0f;
-  if (p->output == kShiftLensOutput) {
+  if ((OutputRowOf(p->output).flags & kOutputLatitudeShiftsLens) != 0) {
     const float l = std::clamp(view->latitude * kPiF / 180.0f, -1.5393804f, 1.5393804f);
     view->lensShift = PortableTan(l);
     view->latitude = 0.0f;
@@ -169,7 +154,8 @@ void SetupView(EngineState* engine, ProjectionView* view, FaceLookup* jobLookup)
   view->hemisphereMode = p->anamorphosis != 0 ? kHemisphereBeforeRotation : kHemisphereNone;
 
   // Steps 8-10: the page net of net outputs and of the multi-view layouts.
-  const int32_t netId = view->outputId == kNetViewOutput ? view->altOutputId : view->outputId;
+  const OutputRow& output = OutputRowOf(view->outputId);
+  const int32_t netId = output.family == kFamilyFaceMap ? view->altOutputId : view->outputId;
   view->hasNet = HasNetShape(netId) ? 1 : 0;
   const float tabSize = view->tabs * 0.005f;
   const uint8_t finalFlag = p->outputMode != kOutputModePreview ? 1 : 0;
@@ -193,7 +179,7 @@ void SetupView(EngineState* engine, ProjectionView* view, FaceLookup* jobLookup)
     ReadNetScale(net, view->frame);
   }
   if (IsViewsLayout(view->outputId) && setUpNets) {
-    EnsureNet(ViewsLayoutSource(view->outputId), net, view->outAspect, tabSize, 0, 0.0f, 1, 0,
+    EnsureNet(output.viewsFrom, net, view->outAspect, tabSize, 0, 0.0f, 1, 0,
               HostBufferProcs(), finalFlag);
   }
 
@@ -210,9 +196,9 @@ void SetupView(EngineState* engine, ProjectionView* view, FaceLookup* jobLookup)
   view->lensScaleHalf = 2.0f * PortableTan(std::fmin(view->fov / 360.0f, 0.999f) * kPiF / 2.0f);
 
   // Step 14.
-  if (view->outputId == kTetraTileOutput && p->anamorphosis != 0) view->hemisphereMode = kHemisphereBeforeRotation;
-  if (view->outputId == kBrickPreviewOutput) view->mappingMode = kMappingBrickPreview;
-  if (view->outputId == kNetViewOutput) {
+  if (view->outputId == kOutputTetraTile && p->anamorphosis != 0) view->hemisphereMode = kHemisphereBeforeRotation;
+  if (output.family == kFamilyBrickPreview) view->mappingMode = kMappingBrickPreview;
+  if (output.family == kFamilyFaceMap) {
     view->mappingMode = kMappingNetView;
     view->falseColourFaces = 1;
   }

@@ -34,6 +34,11 @@ struct Vec3F {
   float z;
 };
 
+// Each component rounded to f32.
+inline Vec3F ToVec3F(const Vec3& d) {
+  return {static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.z)};
+}
+
 // 4 x 4 matrix of f64 in rows: m[i][j] is row i, column j.
 struct Mat4 {
   double m[4][4];

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The job's mapping scratch; null without a job.
+MappingScratch* ScratchOf(TileJob* job) { return job != nullptr ? &job->mapping : nullptr; }
+
 constexpr int32_t kFootprintSlots = 4;
 constexpr float kUnsetKey = -9999.0f;
 constexpr int32_t kSeamBisections = 6;
@@ -80,7 +83,7 @@ bool SameKind(const MappedPoint& a, const MappedPoint& b) {
 void MapCellPosition(const CellWork& w, double a, double b, MappedPoint& point) {
   const float lx = static_cast<float>(w.x - 1 + a);
   const float ly = static_cast<float>(w.y - 1 + b);
-  MapPixel(lx, ly, w.view->zoomDivisor, w.view->panX, w.view->panY, w.frameImage, w.view, &point, w.job);
+  MapPixel(lx, ly, w.view->zoomDivisor, w.view->panX, w.view->panY, w.frameImage, w.view, &point, ScratchOf(w.job));
 }
 
 // The difference of two input points, brought back across the image's wrap.
@@ -97,7 +100,8 @@ void FootprintDerivatives(const CellWork& w, const MappedPoint& p, float lx, flo
   d[0] = d[1] = d[2] = d[3] = 0.0f;
   MappedPoint q;
   auto neighbour = [&](float ox, float oy, float& du, float& dv) {
-    MapPixel(lx + ox, ly + oy, w.view->zoomDivisor, w.view->panX, w.view->panY, w.frameImage, w.view, &q, w.job);
+    MapPixel(lx + ox, ly + oy, w.view->zoomDivisor, w.view->panX, w.view->panY, w.frameImage, w.view, &q,
+             ScratchOf(w.job));
     if (!SameKind(q, p)) return false;
     WrappedDelta(q, p, wrapMode, du, dv);
     return true;
@@ -163,7 +167,7 @@ void SampleSubpixel(CellWork& w, int32_t i, int32_t j, float sample[4], MappedPo
   const float lx = static_cast<float>(w.x - 1 + static_cast<double>(a));
   const float ly = static_cast<float>(w.y - 1 + static_cast<double>(b));
   // Step 2: the point and its footprint, cached by key.
-  MapPixel(lx, ly, view.zoomDivisor, view.panX, view.panY, w.frameImage, w.view, &point, w.job);
+  MapPixel(lx, ly, view.zoomDivisor, view.panX, view.panY, w.frameImage, w.view, &point, ScratchOf(w.job));
   float d[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   const TiledImage* image = ImageOfPoint(point, view, w.job);
   if (!IsSpecialPoint(point, view)) {
@@ -348,7 +352,7 @@ void RenderCellAdaptive(CellWork& w, float rgbaOut[4]) {
   // one, so the centre is checked too.
   MappedPoint centre;
   MapPixel(static_cast<float>(w.x - 0.5), static_cast<float>(w.y - 0.5), w.view->zoomDivisor, w.view->panX,
-           w.view->panY, w.frameImage, w.view, &centre, w.job);
+           w.view->panY, w.frameImage, w.view, &centre, ScratchOf(w.job));
   if (centre.status == context.statusBR && centre.region == context.regionBR && centre.outOfRange == context.outBR) {
     RenderCellSamples(w, 0.5, 0.5, kSampleCorners, rgbaOut);
     return;

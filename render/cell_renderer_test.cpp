@@ -131,7 +131,7 @@ TEST(RenderCell, AStraightSeamMixesBothSidesByTheirAreas) {
   for (int32_t y = 9; y <= 11; ++y)
     for (int32_t x = 63; x <= 65; ++x)
       MapPixel(static_cast<float>(x), static_cast<float>(y), 1, 0, 0, &f.frame, f.view.get(),
-               CellAt(x, y, f.view.get()), &f.job);
+               CellAt(x, y, f.view.get()), &f.job.mapping);
   CellContext context = {};
   float rgba[4];
   RenderCell(rgba, 0.0f, &f.frame, 64, 10, f.view.get(), kQualityBest, context, &f.job);

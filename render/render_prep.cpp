@@ -8,6 +8,7 @@
 #include "platform/crt_rand.h"
 #include "projection/input_projections.h"
 #include "projection/lazy_tables.h"
+#include "projection/output_registry.h"
 #include "projection/projection_view.h"
 #include "projection/rotation.h"
 #include "render/tile_job.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int32_t kBrickPreviewOutput = 45;
-constexpr int32_t kMirrorsOutput = 338;
 constexpr int32_t kBandRows = 8;
 
 // The mirrors output's two offset tables, drawn anew when the spin integer
@@ -52,8 +51,8 @@ void PrepareProjectionTables(TileJob* job) {
   // the nets' shapes bring their tables once they exist.
   // Step 2: the tables of the output projection. The ProjectionLut loaders
   // of the conformal squares are called here once they exist.
-  switch (view->outputId) {
-    case kBrickPreviewOutput:
+  switch (OutputRowOf(view->outputId).table) {
+    case kTableBrickModel:
       if (workspace != nullptr && workspace->brickModel.cells == nullptr) {
         CreateBrickModel(&workspace->brickModel, engine, gParams->brickLayers,
                          static_cast<uint8_t>(gParams->brickPlates), static_cast<uint8_t>(gParams->brickDiffusion),
@@ -62,21 +61,23 @@ void PrepareProjectionTables(TileJob* job) {
         FillBrickModel(&workspace->brickModel, engine, &view->rotation);
       }
       break;
-    case 73:
-    case 74:
-      if (view->curveTable != nullptr) EggParamForArc(0.0f, view->curveTable, view->curveParam, view->outputId - 73);
+    case kTableEggArc:
+      // The ellipsoid's arc table, or the egg's.
+      if (view->curveTable != nullptr)
+        EggParamForArc(0.0f, view->curveTable, view->curveParam, view->outputId == kOutputTunableEgg ? 1 : 0);
       break;
-    case 80:
+    case kTableRobinsonInverse:
       if (view->curveTable != nullptr) RobinsonInverse(0.0f, view->curveTable);
       break;
-    case kMirrorsOutput:
+    case kTableMirrorOffsets:
       if (workspace != nullptr) PrepareMirrorTables(workspace);
       break;
-    default:
+    case kTableNone:
       break;
   }
   // Step 3: the Mollweide input's table.
-  if (view->inputId == kInputMollweide && view->mollweideTable != nullptr) MollweideTheta(0.0f, view->mollweideTable);
+  if (InputRowOf(view->inputId).table == kInputTableMollweide && view->mollweideTable != nullptr)
+    MollweideTheta(0.0f, view->mollweideTable);
 }
 
 void PrepareTileRow(EngineState* engine, ProjectionView* view, int32_t y) {
@@ -85,10 +86,10 @@ void PrepareTileRow(EngineState* engine, ProjectionView* view, int32_t y) {
   // Step 1: one sweep per band of 8 rows (division toward zero: row -1 is
   // band 0).
   const int32_t band = y / kBandRows;
-  if (band == job->outputLookup.preparedBandKey) return;
+  if (band == job->mapping.outputLookup.preparedBandKey) return;
   // Steps 2-3: the output net's sweep over the band is built here once the
   // nets' sweeps exist; until then a net view keeps its lookup as it is.
-  if (view->hasNet) job->outputLookup.preparedBandKey = band;
+  if (view->hasNet) job->mapping.outputLookup.preparedBandKey = band;
   // Step 4: the soccer input's sweep, likewise.
 }
 

@@ -8,6 +8,7 @@
 #include "frame/parameter_record.h"
 #include "frame/plugin_main.h"
 #include "frame/preview_area.h"
+#include "projection/input_projections.h"
 #include "render/mipmap.h"
 #include "render/source_prep.h"
 #include "render/tiled_image.h"
@@ -189,8 +190,8 @@ bool ImportSourceImage(EngineState* engine) {
   if (!ReadHostSource(source) && HostResult() != kHostCancel) return false;
   // Steps 2-5.
   const int32_t input = gParams->input;
-  source->wrapMode = WrapModeForInput(input);
-  source->edgeMode = EdgeModeForInput(input);
+  source->wrapMode = InputRowOf(input).wrapMode;
+  source->edgeMode = InputRowOf(input).edgeMode;
   BuildMipmaps(source);
   gParams->sourceImported = 1;
   SetupPreviewArea(engine, gParams->zoomDivisor);

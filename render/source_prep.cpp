@@ -11,13 +11,12 @@
 #include "nets/poly_net.h"
 #include "projection/input_projections.h"
 #include "projection/lazy_tables.h"
+#include "projection/output_ids.h"
 #include "render/kernels.h"
 #include "render/mipmap.h"
 #include "render/tiled_image.h"
 
 namespace {
-
-constexpr int32_t kSoccerBallOutput = 30;
 
 // Cells of the six faces in a layout (column, row), counted from the
 // top-left, for faces 0 to 5, and the order the faces are cut in.
@@ -97,37 +96,6 @@ bool SplitLayout(EngineState* engine, const FaceLayout& layout) {
 
 }  // namespace
 
-int32_t WrapModeForInput(int32_t input) {
-  switch (input) {
-    case kInputEquirectangular:
-    case kInputEqualAreaCylinder:
-    case kInputCylindrical:
-    case kInputGores12:
-    case kInputMercator:
-    case kInputGores6:
-      return kWrapColumns;
-    case kInputTilingCubeFace:
-      return kWrapBoth;
-    default:
-      return kWrapClamp;
-  }
-}
-
-int32_t EdgeModeForInput(int32_t input) {
-  switch (input) {
-    case kInputEquirectangular:
-    case kInputEqualAreaCylinder:
-      return kEdgeOverPoles;
-    case kInputCylindrical:
-    case kInputGores12:
-    case kInputMercator:
-    case kInputGores6:
-      return kEdgeTileU;
-    default:
-      return kEdgeClamp;
-  }
-}
-
 bool CreateFaceImages(EngineState* engine, int32_t width, int32_t height, int32_t tag) {
   const int32_t type = engine->images[kSourceImage].pixelType;
   for (int32_t face = 0; face < kCubeFaceCount; ++face) {
@@ -153,10 +121,10 @@ void ReleaseFaceImages(EngineState* engine) {
 }
 
 void BuildInputPolyhedron(EngineState* engine, int32_t input) {
-  // Step 1: the page of the model takes the source's proportions.
+  // The page of the model takes the source's proportions.
   const VRect& r = engine->imageRect;
   const float aspect = static_cast<float>(r.bottom - r.top) / static_cast<float>(r.right - r.left);
-  // Step 2: a model left from an earlier render is rebuilt in place.
+  // A model left from an earlier render is rebuilt in place.
   if (engine->polyModel == nullptr) {
     engine->polyModel = static_cast<PolyNet*>(
         AllocBlock(static_cast<int32_t>(sizeof(PolyNet)), &engine->polyModelHandle, HostBufferProcs()));
@@ -164,55 +132,50 @@ void BuildInputPolyhedron(EngineState* engine, int32_t input) {
   } else {
     FreeNetArrays(engine->polyModel, HostBufferProcs());
   }
-  // Step 3.
   PolyNet* net = engine->polyModel;
   InitNet(net);
   SetNetParams(net, aspect, 0.0f);
   ShapeDescriptor shape;
-  GetShapeDescriptor(kSoccerBallOutput, &shape);
+  GetShapeDescriptor(kOutputSoccerBall, &shape);
   BuildNet(net, shape.shapeId, 6, 0, 0.0, 0, HostBufferProcs(), 1);
 }
 
 bool PrepareSource(EngineState* engine) {
   TiledImage* source = &engine->images[kSourceImage];
-  const int32_t input = gParams->input;
-  // Steps 1-2.
+  const InputRow& input = InputRowOf(gParams->input);
+  // The cell row buffer and the source's kernel.
   EnsureCellRowBuffer(engine);
   BuildKernelTable(&source->kernel, KernelKind());
-  // Step 3: the cube layouts are read from their six faces.
+  // The cube layouts are read from their six faces.
   bool ok = true;
-  switch (input) {
-    case kInputHorizontalCross:
+  switch (input.faces) {
+    case kInputFacesHorizontalCross:
       ok = SplitHorizontalCross(engine);
       break;
-    case kInputVerticalCross:
+    case kInputFacesVerticalCross:
       ok = SplitVerticalCross(engine);
       break;
-    case kInputUnitySixFrames:
+    case kInputFacesSixFrameStrip:
       ok = SplitSixFrameStrip(engine);
       break;
-    default:
+    case kInputFacesNone:
       ReleaseFaceImages(engine);
       break;
   }
-  // Step 4: every pyramid rebuilt from now on resamples.
+  // Every pyramid rebuilt from now on resamples.
   source->resampleMips = 1;
-  // Step 5: the input's modes, with a new pyramid when they change.
-  const bool cubeLayout =
-      input == kInputHorizontalCross || input == kInputVerticalCross || input == kInputUnitySixFrames;
-  if (!cubeLayout && (source->wrapMode != WrapModeForInput(input) || source->edgeMode != EdgeModeForInput(input))) {
-    source->wrapMode = WrapModeForInput(input);
-    source->edgeMode = EdgeModeForInput(input);
+  // The input's modes, with a new pyramid when they change.
+  if (input.faces == kInputFacesNone && (source->wrapMode != input.wrapMode || source->edgeMode != input.edgeMode)) {
+    source->wrapMode = input.wrapMode;
+    source->edgeMode = input.edgeMode;
     BuildMipmaps(source);
   }
-  // Step 6.
-  if (IsSoccerInput(input)) BuildInputPolyhedron(engine, input);
-  // Step 7: both lazy tables are built anew on first use in this render.
+  if (input.table == kInputTableSoccerNet) BuildInputPolyhedron(engine, input.id);
+  // Both lazy tables are built anew on first use in this render.
   if (engine->workspace != nullptr) {
     MarkLazyTable(engine->workspace->mollweideTable);
     MarkLazyTable(engine->workspace->curveTable);
   }
-  // Step 8.
   engine->importRow = 0;
   engine->sourcePrepared = 1;
   return ok;

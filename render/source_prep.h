@@ -14,9 +14,6 @@ constexpr int32_t kFacesVerticalCross = 102;
 constexpr int32_t kFacesSixFrameStrip = 103;
 constexpr int32_t kCubeFaceCount = 6;
 
-int32_t WrapModeForInput(int32_t input);
-int32_t EdgeModeForInput(int32_t input);
-
 // Prepares the source for the current settings (gParams). False when the
 // face images of a cube layout could not be made: the face images are then
 // released and the render must not run.

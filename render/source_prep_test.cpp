@@ -50,18 +50,6 @@ HostRunResult RunPrepared(int32_t width, int32_t height, std::function<void(Engi
   });
 }
 
-TEST(SourcePreparation, ModeTables) {
-  struct ModeCase {
-    int32_t input, wrap, edge;
-  };
-  const ModeCase cases[] = {{1, 2, 7},  {24, 2, 7}, {5, 2, 4}, {12, 2, 4}, {20, 2, 4}, {25, 2, 4},
-                            {11, 1, 3}, {2, 0, 3},  {19, 0, 3}, {27, 0, 3}, {33, 0, 3}, {0, 0, 3}};
-  for (const ModeCase& c : cases) {
-    EXPECT_EQ(WrapModeForInput(c.input), c.wrap) << c.input;
-    EXPECT_EQ(EdgeModeForInput(c.input), c.edge) << c.input;
-  }
-}
-
 TEST(SourcePreparation, HorizontalCrossFacesAreCutOnceAndReleasedForOtherInputs) {
   const HostRunResult run = RunPrepared(401, 301, [](EngineState* engine) {
     gParams->input = 27;

@@ -7,14 +7,10 @@
 #include "projection/elementary_math.h"
 #include "projection/input_projections.h"
 #include "projection/mapped_point.h"
+#include "projection/output_registry.h"
 #include "projection/projection_view.h"
 
 namespace {
-
-constexpr int32_t kFoldingSphereOutput = 288;
-constexpr int32_t kDiscSphereA = 300;
-constexpr int32_t kDiscSphere2 = 301;
-constexpr int32_t kCosineFalloffOutput = 299;
 
 bool IsHole(int32_t status) { return status < -10000; }
 
@@ -70,29 +66,42 @@ float GlobePixelScale(float v, const ProjectionView& view) {
 }
 
 void ShadeGlobe(float colour[4], const ProjectionView& view, const MappedPoint& point) {
-  // The globe lighting of outputs 139 and 143 comes first here once built.
+  // The globe lighting comes first here once built.
   if (view.inputId == kInputZenithNadir && point.status == kPointValid) colour[3] *= point.inputWeight;
-  if (view.outputId == kFoldingSphereOutput && point.status == kPointSecondHalf) {
-    for (int c = 0; c < 3; ++c) colour[c] = colour[c] + (1.0f - colour[c]) * 0.6f;
-  }
-  if (view.outputId == kDiscSphereA && point.discIndex == 0 && point.status == kPointSecondHalf) {
-    // From white toward the colour, then toward black, by the disc value.
-    const float t = Pow4(point.discValue);
-    for (int c = 0; c < 3; ++c) {
-      const float root = std::sqrt(colour[c]);
-      if (t < 0.5f) {
-        colour[c] = Pow4(1.0f + (root - 1.0f) * (2.0f * t));
-      } else {
-        const float s = (t - 0.5f) * 2.0f;
-        colour[c] = Pow4(root * (1.0f - s * s));
+  switch (OutputRowOf(view.outputId).shading) {
+    case kShadeFoldedFlaps:
+      if (point.status == kPointSecondHalf) {
+        for (int c = 0; c < 3; ++c) colour[c] = colour[c] + (1.0f - colour[c]) * 0.6f;
       }
-    }
-  }
-  if (view.outputId == kDiscSphere2 && point.discIndex == 1 && point.status < -499) SetOpaque(colour, view.tabColour);
-  if (view.outputId == kCosineFalloffOutput && point.status == kPointValid) {
-    // Full brightness at the equator, fading to black at the poles.
-    const float k = static_cast<float>(
-        PortableCos(((GlobePixelScale(point.outputV, view) + 0.25) * 2.0 - 0.5) * 3.141592653));
-    for (int c = 0; c < 3; ++c) colour[c] *= k;
+      break;
+    case kShadeDiscA:
+      if (point.discIndex == 0 && point.status == kPointSecondHalf) {
+        // From white toward the colour, then toward black, by the disc value.
+        const float t = Pow4(point.discValue);
+        for (int c = 0; c < 3; ++c) {
+          const float root = std::sqrt(colour[c]);
+          if (t < 0.5f) {
+            colour[c] = Pow4(1.0f + (root - 1.0f) * (2.0f * t));
+          } else {
+            const float s = (t - 0.5f) * 2.0f;
+            colour[c] = Pow4(root * (1.0f - s * s));
+          }
+        }
+      }
+      break;
+    case kShadeDiscTwo:
+      if (point.discIndex == 1 && point.status < -499) SetOpaque(colour, view.tabColour);
+      break;
+    case kShadeCosineFalloff:
+      if (point.status == kPointValid) {
+        // Full brightness at the equator, fading to black at the poles.
+        const float k = static_cast<float>(
+            PortableCos(((GlobePixelScale(point.outputV, view) + 0.25) * 2.0 - 0.5) * 3.141592653));
+        for (int c = 0; c < 3; ++c) colour[c] *= k;
+      }
+      break;
+    case kShadeNone:
+    case kShadeGlobe:
+      break;
   }
 }

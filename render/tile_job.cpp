@@ -28,7 +28,7 @@ void HandOverTileHook(TileJob* job) {
   const VRect& tile = job->plan.tileRect;
   gStatistics.tiles += 1;
   gStatistics.pixels += static_cast<int64_t>(tile.right - tile.left) * (tile.bottom - tile.top);
-  gStatistics.mapCalls += job->mapCalls;
+  gStatistics.mapCalls += job->mapping.mapCalls;
   if (job->views != nullptr) gStatistics.texelReads += job->views[0].samplerSettings.texelReads;
   gStatistics.compositeSeconds += elapsed.count();
 }
@@ -104,12 +104,12 @@ void InitTileJob(TileJob* job, int32_t kind, int32_t firstView, int32_t viewCoun
 
 void PrepareRenderJob(TileJob* job) {
   // Steps 1-4: the lookups start empty.
-  InitLevelRecord(&job->outputLookup);
-  job->outputLookup.preparedBandKey = -9999999;
-  job->lastDotIndex = 0;
-  InitGeomList(&job->outputLookup.sweepHead);
-  InitGeomList(&job->inputLookup.sweepHead);
-  InitLevelRecord(&job->inputLookup);
+  InitLevelRecord(&job->mapping.outputLookup);
+  job->mapping.outputLookup.preparedBandKey = -9999999;
+  job->mapping.lastDotIndex = 0;
+  InitGeomList(&job->mapping.outputLookup.sweepHead);
+  InitGeomList(&job->mapping.inputLookup.sweepHead);
+  InitLevelRecord(&job->mapping.inputLookup);
   // Steps 5-6: the views, then every table the output projection reads.
   SetupRenderViews(job->engine, job->views, job->viewCount, job->frameImage, job);
   PrepareProjectionTables(job);
@@ -123,7 +123,7 @@ void SetupRenderViews(EngineState* engine, ProjectionView* views, int32_t viewCo
   view->job = job;
   SetViewOutputSize(engine, view);
   InitSamplerSettings(view->samplerSettings);
-  SetupView(engine, view, &job->outputLookup);
+  SetupView(engine, view, &job->mapping.outputLookup);
 }
 
 void FreeCellGrids(TileJob* job) {
@@ -164,7 +164,7 @@ void MapTileLattice(EngineState* engine, ProjectionView* view, TileJob* job) {
     PrepareTileRow(engine, view, y);
     for (int32_t x = tile.left - 1; x <= tile.right; ++x)
       MapPixel(static_cast<float>(x), static_cast<float>(y), view->zoomDivisor, view->panX, view->panY,
-               job->frameImage, view, CellAt(x, y, view), job);
+               job->frameImage, view, CellAt(x, y, view), &job->mapping);
   }
 }
 

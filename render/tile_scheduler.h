@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "host/plugin_api.h"
-#include "nets/poly_net.h"
+#include "projection/output_projections.h"
 #include "platform/threads.h"
 #include "render/tiling.h"
 
@@ -52,14 +52,11 @@ struct TileJob {
   EventHandle startEvent;  // the slot's events, owned by the scheduler
   EventHandle doneEvent;
   // Render tiles only (render/tile_job.h), set up by the renderer's hooks.
-  FaceLookup outputLookup;  // point lookups in the view's output net
-  FaceLookup inputLookup;   // the same in the net of a polyhedral input
-  int32_t lastDotIndex;     // where the reference-dot search starts
+  MappingScratch mapping;   // the face lookups and counts of the tile's mapping
   TiledImage* frameImage;   // whose size turns pixels into output points
   ProjectionView* views;    // owned; viewCount of them
   CellGrid* grids;          // owned; one per view
   int32_t viewCount;
-  int64_t mapCalls;         // MapPixel calls of this tile
   int64_t texelReads;       // source texels its samples read
   JobSpec spec;
 };
