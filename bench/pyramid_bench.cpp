@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/threads.h"
-#include "render/mipmap.h"
-#include "render/pixel_access.h"
-#include "render/tile_scheduler.h"
-#include "render/tiled_image.h"
+#include "render/imaging/mipmap.h"
+#include "render/imaging/pixel_access.h"
+#include "render/imaging/tile_scheduler.h"
+#include "render/imaging/tiled_image.h"
 
 namespace {
 

@@ -15,19 +15,19 @@
 #include <functional>
 
 #include "frame/engine_state.h"
+#include "frame/entry/plugin_main.h"
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
-#include "frame/plugin_main.h"
 #include "frame/render_driver.h"
+#include "frame/source_import.h"
 #include "host/host_session.h"
 #include "host/test_images.h"
 #include "platform/threads.h"
 #include "projection/input_projections.h"
-#include "render/mipmap.h"
-#include "render/source_import.h"
+#include "render/imaging/mipmap.h"
+#include "render/imaging/tile_scheduler.h"
 #include "render/source_prep.h"
 #include "render/tile_job.h"
-#include "render/tile_scheduler.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void BenchStart(void* record, intptr_t* data, int16_t* result) {
   gParams->outputMode = kOutputModeFinal;
   const VRect filter = GetFilterRect();
   TiledImage* source = &gEngine->images[kSourceImage];
-  gTimings.ok = ImageCreate(source, filter.right - filter.left, filter.bottom - filter.top, SourcePixelType(gEngine),
+  gTimings.ok = ImageCreate(source, filter.right - filter.left, filter.bottom - filter.top, SourcePixelType(),
                             kWrapClamp, false);
   if (gTimings.ok) {
     auto start = std::chrono::steady_clock::now();

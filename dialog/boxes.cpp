@@ -2,8 +2,8 @@
 // are plain message boxes where the platform has them (ShowBoxText).
 #include "dialog/boxes.h"
 
-#include "dialog/main_dialog.h"
-#include "frame/plugin_main.h"
+#include "frame/dialog_state.h"
+#include "frame/filter_record.h"
 
 // Puts a box owned by the window on the screen (a message box on Windows,
 // nothing elsewhere).
@@ -11,17 +11,9 @@ void ShowBoxText(void* owner, const char* text);
 
 static int32_t gBoxesShown[kBoxKindCount] = {};
 
-// The parent window the host names for the current call, or null.
-static void* HostOwnerWindow() {
-  const void* data = gFilterRecord != nullptr  ? gFilterRecord->platformData
-                     : gAboutRecord != nullptr ? gAboutRecord->platformData
-                                               : nullptr;
-  return data != nullptr ? static_cast<const PlatformData*>(data)->hwnd : nullptr;
-}
-
 static void ShowBox(BoxKind kind, const char* text) {
   ++gBoxesShown[kind];
-  void* owner = HostOwnerWindow();
+  void* owner = HostParentWindow();
   if (owner != nullptr) ShowBoxText(owner, text);
 }
 

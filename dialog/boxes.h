@@ -1,5 +1,4 @@
-// The boxes the entry point shows, and the global-memory blocks of the
-// window utilities. A box is put on the screen only when the host names a
+// The boxes the entry point shows. A box is put on the screen only when the host names a
 // parent window for the plug-in's dialogs; a host without one (a
 // command-line host) runs the filter without any window. Every box is
 // counted either way.
@@ -21,9 +20,3 @@ enum BoxKind : int32_t { kBoxAbout = 0, kBoxHostTooOld = 1, kBoxMultichannel = 2
 // How often each box has been shown since the last ClearBoxesShown.
 int32_t BoxesShown(BoxKind kind);
 void ClearBoxesShown();
-
-// A locked, zero-filled movable global block; null on failure.
-void* AllocGlobalBlock(int32_t size);
-
-// Unlocks and frees a block of AllocGlobalBlock; nothing for null.
-void FreeGlobalBlock(void* block);

@@ -2,12 +2,8 @@
 // if the user pressed OK at once with the settings unchanged.
 #include "dialog/main_dialog.h"
 
-#include <cstring>
-
+#include "frame/dialog_state.h"
 #include "frame/engine_state.h"
-
-DialogRunState gDialogRunState = {};
-ImageListTable gImageListTable = {};
 
 bool RunMainDialog(EngineState* engine) {
   engine->dialogOpen = 1;
@@ -17,14 +13,3 @@ bool RunMainDialog(EngineState* engine) {
   gDialogRunState.mainWindow = nullptr;
   return true;
 }
-
-void ClearDialogRunState() { std::memset(&gDialogRunState, 0, sizeof gDialogRunState); }
-
-// The stand-in dialog makes no image lists, so there is nothing to destroy.
-void DestroyImageLists() {
-  for (void*& handle : gImageListTable.handles) handle = nullptr;
-}
-
-void SetWaitCursor() {}
-
-void SetArrowCursor() {}

@@ -1,4 +1,4 @@
 // Stand-in until the progress window lands: no window is ever open.
 #include "dialog/progress.h"
 
-void ShowProgressFraction(float f) {}
+void ShowProgressFraction(float) {}

@@ -3,11 +3,11 @@
 // for a picture.
 #include "export/jpeg_io.h"
 
-int16_t CompressImageToJpeg(TiledImage* image, VRect rect, uint8_t* outBuf, int32_t capacity, int16_t quality,
-                            uint8_t useStandardTables, int32_t* outLength, int32_t iccLength,
-                            const uint8_t* iccData, const uint8_t* iptcBlock, const uint8_t* exifBlock) {
+int16_t CompressImageToJpeg(TiledImage*, VRect, uint8_t*, int32_t, int16_t,
+                            uint8_t, int32_t* outLength, int32_t,
+                            const uint8_t*, const uint8_t*, const uint8_t*) {
   if (outLength != nullptr) *outLength = 0;
   return 1;
 }
 
-int16_t DecompressJpegToImage(TiledImage* image, VRect rect, const uint8_t* buf, int32_t size) { return 1; }
+int16_t DecompressJpegToImage(TiledImage*, VRect, const uint8_t*, int32_t) { return 1; }

@@ -1,4 +1,4 @@
-// Metadata blocks of written JPEG files and the clock.
+// Metadata blocks of written JPEG files.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,3 @@ int32_t BuildPhotoshopResourceBlock(MetadataBlock* block, uint8_t withHeader, ui
 // The EXIF block ("Exif" header when withHeader) with the Software tag.
 // Returns the block's length, 0 when nothing was built.
 int32_t BuildExifBlock(MetadataBlock* block, uint8_t withHeader, uint8_t countOnly);
-
-// The calendar time in whole seconds since 1970, low 32 bits.
-uint32_t NowSeconds();

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dialog/main_dialog.h"
-#include "dialog/memory_dots.h"
+#include "frame/dialog_state.h"
 #include "frame/filter_record.h"
-#include "frame/memory.h"
-#include "frame/plugin_main.h"
+#include "frame/plugin_state.h"
 #include "frame/preview_area.h"
 #include "frame/script_params.h"
 #include "frame/temp_settings.h"
+#include "platform/memory.h"
 #include "projection/output_registry.h"
 
 void ClearEngineBuffers(EngineState* engine) {
@@ -59,7 +58,7 @@ static void InitWorkspace(EngineState* engine, Workspace* workspace) {
   workspace->dotIndex = -1;
   // No spin integer takes this key, so the first render of the mirrors
   // draws its tables also at the default spin 0.
-  workspace->mirrorOffsetsKey = INT32_MIN;
+  workspace->mirrors.key = INT32_MIN;
 }
 
 bool AllocEngineBuffers(EngineState* engine) {
@@ -75,7 +74,7 @@ bool AllocEngineBuffers(EngineState* engine) {
     return true;
   }
   EngineTeardown(engine);
-  FailEngineAlloc(engine);
+  FailEngineAlloc();
   return false;
 }
 
@@ -91,7 +90,7 @@ void EngineStartup(EngineState* engine) {
   engine->dragControlKey = 0;
   MakeVRect(&engine->previewControlRect, 0, 0, 1, 1);
   // Without a descriptor, the settings of the last final render.
-  if (!ScriptingAvailable(engine)) LoadCachedSettings(engine);
+  if (!ScriptingAvailable(engine)) LoadCachedSettings();
   // The export dialogs' defaults on the first run.
   if (engine->firstRun) {
     engine->firstRun = 0;
@@ -117,7 +116,7 @@ void EngineStartup(EngineState* engine) {
   workspace->undoSlots[0].valid = workspace->undoSlots[1].valid = 0;
   engine->undoSlot = 0;
   // No memory dot selected, the dialog closed.
-  ResetDotIndex(engine);
+  if (engine->workspace != nullptr) engine->workspace->dotIndex = -1;
   engine->dialogOpen = 0;
   // Which memory dots hold settings.
   LoadMemDotMap();
@@ -148,7 +147,7 @@ void EnsureCellRowBuffer(EngineState* engine) {
 void ReleaseCaches(EngineState* engine) {
   Workspace* workspace = engine->workspace;
   if (workspace != nullptr) {
-    if (OutputRowOf(gParams->output).table == kTableBrickModel) FreeBrickModel(&workspace->brickModel, engine);
+    if (OutputRowOf(gParams->output).table == kTableBrickModel) FreeBrickModel(&workspace->brickModel);
     FreeNetArrays(&workspace->outputNet, HostBufferProcs());
   }
   FreeNetArrays(engine->polyModel, HostBufferProcs());
@@ -168,7 +167,7 @@ void EngineTeardown(EngineState* engine) {
     FreeNetArrays(&workspace->outputNet, procs);
     ImageDestroy(&workspace->dotPreviewImage);
     // What renders and exports left in the Workspace's own images and models.
-    FreeBrickModel(&workspace->brickModel, engine);
+    FreeBrickModel(&workspace->brickModel);
     ImageRelease(&workspace->internalImage);
   }
   // The dialog's image lists.
@@ -186,7 +185,7 @@ void EngineTeardown(EngineState* engine) {
   FreePreviewBuffer(engine);
 }
 
-void FailEngineAlloc(EngineState* engine) {
+void FailEngineAlloc() {
   gStatusCode = kStatusEngineBuffersFailed;
   SetHostResult(kResultNoEngineMemory);
   ClearHostRects();

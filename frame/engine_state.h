@@ -6,12 +6,13 @@
 
 #include <cstdint>
 
-#include "export/brick_sphere.h"
 #include "frame/parameter_record.h"
 #include "host/plugin_api.h"
 #include "nets/poly_net.h"
+#include "projection/brick_model.h"
 #include "projection/mapped_point.h"
-#include "render/tiled_image.h"
+#include "projection/projection_view.h"
+#include "render/imaging/tiled_image.h"
 
 constexpr int32_t kEngineImageCount = 9;
 constexpr int32_t kSourceImage = 0;
@@ -22,7 +23,6 @@ constexpr int32_t kThumbnailSide = 128;
 constexpr int32_t kDotPreviewSide = 100;
 constexpr int32_t kLutImageSide = 50;
 
-constexpr int32_t kMirrorOffsetCount = 150;
 constexpr int32_t kCurveTableEntries = 401;
 constexpr int32_t kMollweideTableEntries = 400;
 // Entry 0 of a lazy table holding this value: the table is not built.
@@ -54,8 +54,7 @@ struct Workspace {
   uint32_t brickColourVisible[kBrickPaletteSize];
   BrickModel brickModel;
   // The mirrors output's two offset tables and the spin they were drawn for.
-  double mirrorOffsets[2][kMirrorOffsetCount][2];
-  int32_t mirrorOffsetsKey;
+  MirrorOffsets mirrors;
   // Lazy tables: entry 0 kLazyTableUnbuilt until built.
   float curveTable[kCurveTableEntries];
   float mollweideTable[kMollweideTableEntries];
@@ -128,4 +127,4 @@ void ReleaseCaches(EngineState* engine);
 // after a teardown and on an engine whose buffers were never allocated.
 void FinishFilter(EngineState* engine);
 void EngineTeardown(EngineState* engine);
-void FailEngineAlloc(EngineState* engine);
+void FailEngineAlloc();

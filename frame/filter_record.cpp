@@ -5,10 +5,10 @@
 
 #include "frame/engine_state.h"
 #include "frame/parameter_record.h"
-#include "frame/plugin_main.h"
+#include "frame/plugin_state.h"
 #include "frame/preview_area.h"
 #include "host/descriptor_suite.h"
-#include "render/tile_scheduler.h"
+#include "render/imaging/tile_scheduler.h"
 
 // ---------------------------------------------------------------------------
 // Big-document rectangles.
@@ -94,7 +94,14 @@ DisplayPixelsProc HostDisplayPixels() { return gFilterRecord->displayPixels; }
 uint8_t HostSamplingSupport() { return gFilterRecord->samplingSupport; }
 int32_t HostSignature() { return gFilterRecord->hostSig; }
 void* HostPlatformData() { return gFilterRecord->platformData; }
-BufferProcs* HostBufferProcs() { return gFilterRecord->bufferProcs; }
+
+void* HostParentWindow() {
+  const void* data = gFilterRecord != nullptr  ? gFilterRecord->platformData
+                     : gAboutRecord != nullptr ? gAboutRecord->platformData
+                                               : nullptr;
+  return data != nullptr ? static_cast<const PlatformData*>(data)->hwnd : nullptr;
+}
+BufferProcs* HostBufferProcs() { return gFilterRecord != nullptr ? gFilterRecord->bufferProcs : nullptr; }
 HandleProcs* HostHandleProcs() { return gFilterRecord->handleProcs; }
 ColorServicesProc HostColorServices() { return gFilterRecord->colorServices; }
 DescriptorParameters* HostDescriptorParams() { return gFilterRecord->descriptorParameters; }
@@ -211,7 +218,7 @@ void SetHostRects(VRect rect) {
   gFilterRecord->autoMask = 0;
 }
 
-void SetHostPlanesAndRate(EngineState* engine, int32_t zoom, int16_t padding) {
+void SetHostPlanesAndRate(int32_t zoom, int16_t padding) {
   gFilterRecord->inLoPlane = gFilterRecord->outLoPlane = 0;
   gFilterRecord->inHiPlane = gFilterRecord->outHiPlane = static_cast<int16_t>(gFilterRecord->planes - 1);
   gFilterRecord->inputRate = gFilterRecord->maskRate = zoom * 65536;
@@ -245,7 +252,7 @@ void RequestHostRects(EngineState* engine, int32_t zoom) {
   SetMaskRect(HostHaveMask() ? area : MinimalRect());
   // Until the source exists only input is wanted.
   if (engine->sourcePrepared == 0) RequestMinimalMaskRect();
-  SetHostPlanesAndRate(engine, zoom, -1);
+  SetHostPlanesAndRate(zoom, -1);
 }
 
 void RequestFullArea(EngineState* engine) {

@@ -46,6 +46,9 @@ DisplayPixelsProc HostDisplayPixels();
 uint8_t HostSamplingSupport();
 int32_t HostSignature();
 void* HostPlatformData();
+// The parent window that the host names for the plug-in's windows in the
+// current call (the filter's or the about box's), or null.
+void* HostParentWindow();
 BufferProcs* HostBufferProcs();
 HandleProcs* HostHandleProcs();
 ColorServicesProc HostColorServices();
@@ -75,7 +78,7 @@ void ResetProgressIfFinal();
 
 // Request set-up.
 void SetHostRects(VRect rect);
-void SetHostPlanesAndRate(EngineState* engine, int32_t zoom, int16_t padding);
+void SetHostPlanesAndRate(int32_t zoom, int16_t padding);
 void ClearHostRects();
 void RequestMinimalOutRect();
 void RequestMinimalMaskRect();

@@ -6,7 +6,7 @@
 
 #include "frame/engine_state.h"
 #include "frame/parameter_record.h"
-#include "frame/plugin_main.h"
+#include "frame/plugin_state.h"
 #include "frame/test_fake_host.h"
 
 namespace {

@@ -8,11 +8,12 @@
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
-#include "frame/plugin_main.h"
+#include "frame/plugin_state.h"
 #include "projection/mapped_point.h"
-#include "render/blend_modes.h"
+#include "render/imaging/blend_modes.h"
+#include "render/imaging/pixel_access.h"
 #include "render/overlays.h"
-#include "render/pixel_access.h"
+#include "render/tile_job.h"
 
 namespace {
 
@@ -374,4 +375,18 @@ void CompositeOutputPixel(int32_t x, int32_t y, float rgba[4], int32_t rowMode, 
 void CompositeRow(const CompositeSetup& s, int32_t x, int32_t y, int32_t count, const MappedPoint* cells) {
   if (count <= 0) return;
   Dispatch(s, [&]<typename Sample, int32_t kMode>() { CompositeRowOf<Sample, kMode>(s, x, y, count, cells); });
+}
+
+void CompositeTile(const RenderTile& tile) {
+  if (tile.views == nullptr || tile.views[0].cells == nullptr) return;
+  const VRect& rect = tile.plan.tileRect;
+  const CompositeSetup setup = CompositeSetupFor(tile.plan);
+  const int32_t width = rect.right - rect.left;
+  if (width <= 0) return;
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    // The row's cells lie side by side in the grid.
+    const MappedPoint* first = CellAt(rect.left, y, &tile.views[0]);
+    if (first == nullptr || CellAt(rect.right - 1, y, &tile.views[0]) == nullptr) continue;
+    CompositeRow(setup, rect.left, y, width, first);
+  }
 }

@@ -9,9 +9,10 @@
 
 #include <cstdint>
 
-#include "render/tiling.h"
+#include "render/imaging/tiling.h"
 
 struct MappedPoint;
+struct RenderTile;
 struct TiledImage;
 
 // What every pixel of one tile reads of the host's request and the output
@@ -42,6 +43,10 @@ CompositeSetup CompositeSetupFor(const TilingPlan& plan);
 // on, with the tile's setup; their rendered colours are the rgba of count
 // consecutive cells, which are left unchanged.
 void CompositeRow(const CompositeSetup& setup, int32_t x, int32_t y, int32_t count, const MappedPoint* cells);
+
+// Every pixel of a handed-over render tile (not its border), with the
+// colours its cells hold.
+void CompositeTile(const RenderTile& tile);
 
 // (x, y) in the render area's coordinates, inside the plan's tile rect,
 // which is the host's current request; rowMode 1 applies the row offsets

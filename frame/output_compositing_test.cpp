@@ -10,9 +10,9 @@
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
-#include "frame/plugin_main.h"
+#include "frame/plugin_state.h"
 #include "projection/mapped_point.h"
-#include "render/blend_modes.h"
+#include "render/imaging/blend_modes.h"
 
 namespace {
 

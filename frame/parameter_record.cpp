@@ -4,10 +4,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "dialog/main_dialog.h"
+#include "frame/dialog_state.h"
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
-#include "frame/plugin_main.h"
+#include "frame/plugin_state.h"
 #include "platform/crt_rand.h"
 #include "projection/output_ids.h"
 
@@ -158,7 +158,7 @@ int32_t SourceImageWidth() {
   return workspace->targetImage->levelWidth[0];
 }
 
-void CopySettingsSnapshot(SettingsSnapshot* snapshot, EngineState* engine, bool toParams) {
+void CopySettingsSnapshot(SettingsSnapshot* snapshot, bool toParams) {
   ParameterRecord* from = toParams ? snapshot : gParams;
   ParameterRecord* to = toParams ? gParams : snapshot;
   if (from == to) return;
@@ -227,10 +227,10 @@ void CopySettingsSnapshot(SettingsSnapshot* snapshot, EngineState* engine, bool 
   to->sharpen = from->sharpen;
 }
 
-void SaveSettingsSnapshot(SettingsSnapshot* snapshot, EngineState* engine) {
-  CopySettingsSnapshot(snapshot, engine, false);
+void SaveSettingsSnapshot(SettingsSnapshot* snapshot) {
+  CopySettingsSnapshot(snapshot, false);
 }
 
-void RestoreSettingsSnapshot(SettingsSnapshot* snapshot, EngineState* engine) {
-  CopySettingsSnapshot(snapshot, engine, true);
+void RestoreSettingsSnapshot(SettingsSnapshot* snapshot) {
+  CopySettingsSnapshot(snapshot, true);
 }

@@ -7,15 +7,13 @@
 #include <cstdint>
 
 #include "frame/file_io.h"
+#include "projection/view_settings.h"  // the output modes
 
 // Settings format version written by files and descriptors.
 constexpr int32_t kSettingsVersion = 48;
 // The version a prepare leaves: no settings have been loaded yet.
 constexpr int32_t kVersionUnset = -999;
 
-constexpr int32_t kOutputModeFinal = 0;
-constexpr int32_t kOutputModePreview = 1;
-constexpr int32_t kOutputModeExport = 2;
 
 // Fields in their order. Fields named after a scripting parameter carry that
 // parameter's meaning; the spare fields are only stored and copied.
@@ -140,6 +138,6 @@ struct EngineState;
 
 // Copies the settings fields from gParams into the snapshot (toParams false)
 // or back (toParams true); every other field of the target keeps its value.
-void CopySettingsSnapshot(SettingsSnapshot* snapshot, EngineState* engine, bool toParams);
-void SaveSettingsSnapshot(SettingsSnapshot* snapshot, EngineState* engine);
-void RestoreSettingsSnapshot(SettingsSnapshot* snapshot, EngineState* engine);
+void CopySettingsSnapshot(SettingsSnapshot* snapshot, bool toParams);
+void SaveSettingsSnapshot(SettingsSnapshot* snapshot);
+void RestoreSettingsSnapshot(SettingsSnapshot* snapshot);

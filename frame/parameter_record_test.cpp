@@ -7,7 +7,7 @@
 
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
-#include "frame/plugin_main.h"
+#include "frame/plugin_state.h"
 #include "frame/test_fake_host.h"
 #include "platform/crt_rand.h"
 
@@ -173,7 +173,7 @@ TEST_F(ParameterRecordTest, SnapshotsCopyTheSettingsFieldsOnly) {
   std::strcpy(params->settingsName, "mine");
   auto snapshot = std::make_unique<SettingsSnapshot>();
   std::memset(snapshot.get(), 0, sizeof(SettingsSnapshot));
-  SaveSettingsSnapshot(snapshot.get(), engine.get());
+  SaveSettingsSnapshot(snapshot.get());
   EXPECT_EQ(snapshot->latitude, 12.5f);
   EXPECT_EQ(snapshot->output, 99);
   EXPECT_EQ(snapshot->spareColour4[2], 321);
@@ -187,7 +187,7 @@ TEST_F(ParameterRecordTest, SnapshotsCopyTheSettingsFieldsOnly) {
   params->brickLayers = 33;
   params->previewQuality = 1;
   params->zoomDivisor = 4;
-  RestoreSettingsSnapshot(snapshot.get(), engine.get());
+  RestoreSettingsSnapshot(snapshot.get());
   EXPECT_EQ(params->latitude, 12.5f);
   EXPECT_EQ(params->output, 99);
   EXPECT_EQ(params->glue, 7);

@@ -6,20 +6,20 @@
 
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
-#include "frame/memory.h"
-#include "frame/plugin_main.h"
+#include "frame/plugin_state.h"
 #include "frame/render_driver.h"
-#include "render/tiling.h"
-#include "dialog/main_dialog.h"
+#include "platform/cursors.h"
+#include "platform/memory.h"
+#include "render/imaging/tiling.h"
 
-bool HostLacksZoomSupport(EngineState* engine) {
+bool HostLacksZoomSupport() {
   return !(HasAdvanceState() && HostDisplayPixels() != nullptr && HostSamplingSupport() != 0);
 }
 
 void SetupPreviewArea(EngineState* engine, int32_t zoom) {
   if (engine == nullptr) return;
   int32_t d = std::max(zoom, 1);
-  if (HostLacksZoomSupport(engine)) {
+  if (HostLacksZoomSupport()) {
     gParams->zoomDivisor = 1;
     d = 1;
   }
@@ -50,7 +50,7 @@ void ComputeFitZoom(EngineState* engine, VRect image, VRect* control, int32_t* z
   *control = image;
   ScaleVRect(control, 1, fit);
   engine->fitZoom = fit;
-  *zoom = HostLacksZoomSupport(engine) ? 1 : fit;
+  *zoom = HostLacksZoomSupport() ? 1 : fit;
 }
 
 void AllocPreviewBuffer(EngineState* engine) {

@@ -9,7 +9,7 @@ struct EngineState;
 
 // True unless the host offers advanceState, displayPixels and sampling at
 // rates other than 1; without them the zoom divisor is always 1.
-bool HostLacksZoomSupport(EngineState* engine);
+bool HostLacksZoomSupport();
 
 // The preview area (the filter rect divided by the zoom, cut to the preview
 // control's size) and, while the host result is 0, the render area and the

@@ -10,7 +10,7 @@
 
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
-#include "frame/plugin_main.h"
+#include "frame/plugin_state.h"
 #include "frame/test_fake_host.h"
 
 namespace {

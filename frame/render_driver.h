@@ -9,7 +9,6 @@
 
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
-#include "render/tile_scheduler.h"
 
 struct EngineState;
 
@@ -24,8 +23,6 @@ void RenderPreview();
 // target image the caller has set up (the exports): prepares the source,
 // renders, releases the caches and restores what the caller saved.
 void RunRenderAndRestore(VRect savedArea, HostState* savedState, SettingsSnapshot* snapshot);
-
-JobResult RunJob(int32_t kind, int16_t tilingMode, const JobSpec& spec);
 
 // Once per start: the host image into source image 0. False when the source
 // image could not be created (status 226, host result 999) or the import

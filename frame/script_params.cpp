@@ -5,7 +5,7 @@
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
-#include "frame/plugin_main.h"
+#include "frame/plugin_state.h"
 #include "frame/settings_file.h"
 #include "host/descriptor_suite.h"
 
@@ -134,7 +134,7 @@ int32_t ReadScriptParams(EngineState* engine) {
   } else if (token) {
     dp->readDescriptorProcs->closeReadDescriptorProc(token);
   }
-  MigrateAngleFloats(engine);
+  MigrateAngleFloats();
   // Whether the replay asks for the dialog.
   uint8_t show = dp->playInfo == kPlayDialogDisplay ? 1 : 0;
   if (engine) engine->showDialog = show;
@@ -180,12 +180,12 @@ int16_t WriteDescriptorParams(ParameterRecord* p, void* writeToken) {
   return status;
 }
 
-int16_t WriteScriptParams(EngineState* engine) {
+int16_t WriteScriptParams() {
   if (!HostDescriptorsUsable()) return 0;
   DescriptorParameters* dp = HostDescriptorParams();
   PIWriteDescriptor token = dp->writeDescriptorProcs->openWriteDescriptorProc();
   if (!token) return 0;
-  int16_t status = WriteParams(engine, kNoFile, 0, token, false);
+  int16_t status = WriteParams(kNoFile, 0, token, false);
   // The new descriptor replaces the old one in the host's record.
   if (dp->descriptor) {
     HandleProcs* handles = HostHandleProcs();

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame/script_keys.h"
+#include "frame/script_key_fields.h"
 
 struct EngineState;
 struct ParameterRecord;
@@ -23,7 +23,7 @@ bool ScriptingAvailable(EngineState* engine);
 int32_t ReadScriptParams(EngineState* engine);
 
 // Writes the settings into the host's descriptor; 0 when nothing was written.
-int16_t WriteScriptParams(EngineState* engine);
+int16_t WriteScriptParams();
 
 // The descriptor mode of the settings writer: every key but "0015" put
 // through the open write descriptor token. 0, or the last put error.

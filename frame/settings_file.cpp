@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "frame/parameter_record.h"
-#include "frame/script_enums.h"
-#include "projection/elementary_math.h"
+#include "platform/elementary_math.h"
 #include "projection/output_ids.h"
+#include "resources/script_enums.h"
 
 // Whole-number conversion of a double toward zero, pinned to the i32 range
 // (NaN gives 0) so that hostile values stay defined.

@@ -57,11 +57,9 @@ void SanitizeSettingsIds(ParameterRecord* params);
 
 // mode 1 writes the settings stream to file; mode 0 puts the descriptor keys
 // through token (the scripting descriptor).
-int16_t WriteParams(EngineState* engine, FileHandle file, int32_t mode, void* descriptorToken, bool withThumbnail);
-int16_t SaveSettingsFile(EngineState* engine, const PathRecord* record, bool withThumbnail);
-int16_t ReadSettingsFile(EngineState* engine, const PathRecord* record, int32_t unused, int32_t mode, bool* thumbLoaded);
-// Reads the stream and closes the file.
-int16_t ReadSettingsStream(EngineState* engine, FileHandle file, int32_t unused, int32_t mode, bool* thumbLoaded);
+int16_t WriteParams(FileHandle file, int32_t mode, void* descriptorToken, bool withThumbnail);
+int16_t SaveSettingsFile(const PathRecord* record, bool withThumbnail);
+int16_t ReadSettingsFile(const PathRecord* record, int32_t mode, bool* thumbLoaded);
 // Load mode without a result; fields an older file lacks keep their values.
-void LoadSettingsFile(EngineState* engine, const PathRecord* record, int32_t unused = 0);
-void MigrateAngleFloats(EngineState* engine);
+void LoadSettingsFile(const PathRecord* record);
+void MigrateAngleFloats();

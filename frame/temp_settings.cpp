@@ -13,29 +13,29 @@ int16_t MemDotFilePath(PathRecord* record, int32_t n, bool) {
   return TempPathRecord(record, name);
 }
 
-void LoadCachedSettings(EngineState* engine) {
+void LoadCachedSettings() {
   PathRecord record;
   TempPathRecord(&record, kCachedSettingsName);
-  LoadSettingsFile(engine, &record);
+  LoadSettingsFile(&record);
 }
 
-int16_t SaveCachedSettings(EngineState* engine) {
+int16_t SaveCachedSettings() {
   PathRecord record;
   TempPathRecord(&record, kCachedSettingsName);
-  return SaveSettingsFile(engine, &record, false);
+  return SaveSettingsFile(&record, false);
 }
 
-int16_t SaveMemDot(EngineState* engine, int32_t n) {
+int16_t SaveMemDot(EngineState*, int32_t n) {
   PathRecord record;
   MemDotFilePath(&record, n, true);
-  SaveSettingsFile(engine, &record, true);
+  SaveSettingsFile(&record, true);
   return 0;
 }
 
-int16_t LoadMemDot(EngineState* engine, int32_t n) {
+int16_t LoadMemDot(EngineState*, int32_t n) {
   PathRecord record;
   MemDotFilePath(&record, n, false);
-  LoadSettingsFile(engine, &record);
+  LoadSettingsFile(&record);
   return 0;
 }
 

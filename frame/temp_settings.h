@@ -26,11 +26,11 @@ int16_t MemDotFilePath(PathRecord* record, int32_t n, bool forWriting);
 
 // Loads the settings of the last final render; a missing or damaged file
 // changes nothing.
-void LoadCachedSettings(EngineState* engine);
+void LoadCachedSettings();
 
 // Saves the current settings as the cached settings, without thumbnail:
 // 1, or the file layer's code of the failure.
-int16_t SaveCachedSettings(EngineState* engine);
+int16_t SaveCachedSettings();
 
 // Dot n's file with the settings thumbnail; both answer 0 whatever happened,
 // a missing dot file changes nothing.

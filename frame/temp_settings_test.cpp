@@ -11,7 +11,7 @@
 
 #include "frame/engine_state.h"
 #include "frame/parameter_record.h"
-#include "frame/plugin_main.h"
+#include "frame/plugin_state.h"
 #include "frame/settings_file.h"
 #include "platform/test_folder.h"
 
@@ -84,13 +84,13 @@ TEST_F(TempSettingsTest, MemoryDotMapFile) {
 TEST_F(TempSettingsTest, CachedSettingsCarryNoThumbnail) {
   settings_->output = 42;
   settings_->latitude = 33.5f;
-  EXPECT_EQ(SaveCachedSettings(engine_.get()), kSettingsDone);
+  EXPECT_EQ(SaveCachedSettings(), kSettingsDone);
   std::vector<uint8_t> b = Bytes("Orbimap 2 cached settings D");
   ASSERT_EQ(b.size(), 396u);
   EXPECT_EQ(b[84 * 4] | b[84 * 4 + 1] | b[84 * 4 + 2] | b[84 * 4 + 3], 0);  // item 85
 
   ResetParameters();
-  LoadCachedSettings(engine_.get());
+  LoadCachedSettings();
   EXPECT_EQ(settings_->output, 42);
   EXPECT_EQ(settings_->latitude, 33.5f);
   EXPECT_EQ(settings_->version, 48);
@@ -98,12 +98,12 @@ TEST_F(TempSettingsTest, CachedSettingsCarryNoThumbnail) {
 
 TEST_F(TempSettingsTest, MissingOrDamagedCachedSettingsChangeNothing) {
   settings_->output = 7;
-  LoadCachedSettings(engine_.get());  // no file yet
+  LoadCachedSettings();  // no file yet
   EXPECT_EQ(settings_->output, 7);
-  SaveCachedSettings(engine_.get());
+  SaveCachedSettings();
   fs::resize_file(dir_ / "Orbimap 2 cached settings D", 200);
   settings_->output = 9;
-  LoadCachedSettings(engine_.get());
+  LoadCachedSettings();
   EXPECT_EQ(settings_->output, 9);
 }
 

@@ -15,7 +15,7 @@
 
 #include "frame/engine_state.h"
 #include "frame/parameter_record.h"
-#include "frame/plugin_main.h"
+#include "frame/plugin_state.h"
 #include "host/plugin_api.h"
 #include "platform/files.h"
 #include "platform/test_folder.h"
@@ -113,9 +113,12 @@ struct FakeHost {
     bufferProcs = BufferProcs{1, 5, &AllocateBuffer, &LockBuffer, &UnlockBuffer, &FreeBuffer, nullptr};
   }
 
+  // The plug-in's entry point that Call calls (the entry tests' PluginMain).
+  PluginMainProc entry = nullptr;
+
   void Call(int16_t selector) {
     gFakeHost = this;
-    PluginMain(selector, &record, &dataSlot, &result);
+    entry(selector, &record, &dataSlot, &result);
     if (selector == kSelectorStart) CommitOut();  // the host commits the last out buffer
   }
 
@@ -191,7 +194,7 @@ struct FakeHost {
     return host.abortAfterPolls >= 0 && poll >= host.abortAfterPolls ? 1 : 0;
   }
 
-  static void Progress(int32_t done, int32_t total) { ++gFakeHost->progressCalls; }
+  static void Progress(int32_t, int32_t) { ++gFakeHost->progressCalls; }
 
   static HostHandle NewHandle(int32_t size) {
     FakeHost& host = *gFakeHost;
@@ -203,16 +206,16 @@ struct FakeHost {
     return host.handles.back().get();
   }
 
-  static void DisposeHandle(HostHandle handle) {}
+  static void DisposeHandle(HostHandle) {}
 
   static int32_t GetHandleSize(HostHandle handle) { return static_cast<int32_t>(handle->bytes.size()); }
 
-  static char* LockHandle(HostHandle handle, uint8_t moveHigh) {
+  static char* LockHandle(HostHandle handle, uint8_t) {
     ++gFakeHost->lockCalls;
     return gFakeHost->failLock ? nullptr : handle->bytes.data();
   }
 
-  static void UnlockHandle(HostHandle handle) {}
+  static void UnlockHandle(HostHandle) {}
 
   static int16_t AllocateBuffer(int32_t size, BufferID* id) {
     auto buffer = std::make_unique<HostBufferData>();
@@ -222,9 +225,9 @@ struct FakeHost {
     return 0;
   }
 
-  static void* LockBuffer(BufferID id, uint8_t moveHigh) { return id->bytes.data(); }
+  static void* LockBuffer(BufferID id, uint8_t) { return id->bytes.data(); }
 
-  static void UnlockBuffer(BufferID id) {}
+  static void UnlockBuffer(BufferID) {}
 
   static void FreeBuffer(BufferID id) {
     auto& list = gFakeHost->buffers;

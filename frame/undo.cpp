@@ -7,12 +7,12 @@ void SaveUndo(EngineState* engine, bool withFile) {
   if (!engine || !engine->workspace) return;
   engine->undoSlot = 1 - engine->undoSlot;
   UndoSlot& slot = engine->workspace->undoSlots[engine->undoSlot];
-  SaveSettingsSnapshot(&slot.snapshot, engine);
+  SaveSettingsSnapshot(&slot.snapshot);
   slot.fileWritten = 0;
   if (withFile) {
     PathRecord record;
     TempPathRecord(&record, kUndoFileNames[engine->undoSlot]);
-    SaveSettingsFile(engine, &record, false);
+    SaveSettingsFile(&record, false);
     // Marked once the write was attempted: a file that fails to load later
     // leaves the snapshot's fields in force.
     slot.fileWritten = 1;
@@ -25,11 +25,11 @@ void RestoreUndo(EngineState* engine) {
   int32_t other = 1 - engine->undoSlot;
   UndoSlot& slot = engine->workspace->undoSlots[other];
   if (!slot.valid) return;
-  RestoreSettingsSnapshot(&slot.snapshot, engine);
+  RestoreSettingsSnapshot(&slot.snapshot);
   if (slot.fileWritten) {
     PathRecord record;
     TempPathRecord(&record, kUndoFileNames[other]);
-    LoadSettingsFile(engine, &record);
+    LoadSettingsFile(&record);
   }
   engine->undoSlot = other;
 }

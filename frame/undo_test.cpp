@@ -8,7 +8,7 @@
 
 #include "frame/engine_state.h"
 #include "frame/parameter_record.h"
-#include "frame/plugin_main.h"
+#include "frame/plugin_state.h"
 #include "platform/test_folder.h"
 
 namespace fs = std::filesystem;

@@ -1,8 +1,10 @@
-// Terminal checks, Ctrl-C and pixel display of the Linux host.
+// Terminal checks, Ctrl-C, the process and pixel display of the Linux host.
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 
 #include "host/host_session.h"
 
@@ -36,4 +38,19 @@ bool StandardErrorIsTerminal() {
 // There is no window to draw into: the session records the call instead.
 int16_t DrawPixelMap(const PixelMap*, const VRect*, int32_t, int32_t, void*) {
   return 0;
+}
+
+int64_t ProcessId() { return static_cast<int64_t>(getpid()); }
+
+std::string PluginTempFolder() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr ? dir : "";
+}
+
+void SetPluginTempFolder(const std::string& folder) {
+  if (folder.empty()) {
+    unsetenv("TMPDIR");
+  } else {
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
 }

@@ -1,10 +1,11 @@
-// Console checks, Ctrl-C and pixel display of the Windows host.
+// Console checks, Ctrl-C, the process and pixel display of the Windows host.
 #include <windows.h>
 
 #include <io.h>
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "host/host_session.h"
@@ -68,4 +69,17 @@ int16_t DrawPixelMap(const PixelMap* map, const VRect* srcRect, int32_t dstRow, 
                         static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                         static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS);
   return lines == 0 ? kHostErrorBadRequest : 0;
+}
+
+int64_t ProcessId() { return static_cast<int64_t>(GetCurrentProcessId()); }
+
+// GetTempPathA takes TMP first.
+std::string PluginTempFolder() {
+  char value[MAX_PATH + 1];
+  const DWORD n = GetEnvironmentVariableA("TMP", value, sizeof value);
+  return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
+}
+
+void SetPluginTempFolder(const std::string& folder) {
+  SetEnvironmentVariableA("TMP", folder.empty() ? nullptr : folder.c_str());
 }

@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/parameter_record.h"
-#include "frame/script_keys.h"
-#include "projection/projection_names.h"
+#include "resources/script_keys.h"
 
 // ---------------------------------------------------------------------------
 // Content
@@ -334,59 +332,6 @@ void DescriptorStoreInstall(DescriptorParameters* params, const DescriptorHandle
 // ---------------------------------------------------------------------------
 // Settings and assignments
 
-// The first settings-file version that holds the field behind a key (1: all
-// versions; fields that repairs fill are held by all). Version 30 ends early
-// and holds none of the later fields.
-static int32_t FirstVersionHolding(DescriptorKeyID key) {
-  switch ((ScriptCode)key) {
-    case MakeScriptCode("GLUE"): return 3;
-    case MakeScriptCode("0018"): case MakeScriptCode("0019"): case MakeScriptCode("0020"): return 31;
-    case MakeScriptCode("0021"): return 33;
-    case MakeScriptCode("0022"): case MakeScriptCode("0023"): case MakeScriptCode("0024"):
-    case MakeScriptCode("0025"): return 35;
-    case MakeScriptCode("0026"): return 36;
-    case MakeScriptCode("0027"): case MakeScriptCode("0039"): return 37;
-    case MakeScriptCode("0028"): case MakeScriptCode("0029"): return 38;
-    case MakeScriptCode("0030"): return 41;
-    case MakeScriptCode("0031"): return 42;
-    case MakeScriptCode("Wgky"): return 43;
-    case MakeScriptCode("0033"): return 46;
-    default: return 1;
-  }
-}
-
-void DescriptorContentFromSettings(DescriptorContent* content, const ParameterRecord* params) {
-  const ScriptKeyInfo* table = ScriptKeyTable();
-  // Files of version 0 and below hold what version 1 holds.
-  int32_t version = params->version < 1 ? 1 : params->version;
-  for (int32_t i = 0; i < kScriptKeyCount; ++i) {
-    const ScriptKeyInfo& info = table[i];
-    DescriptorKeyID key = (DescriptorKeyID)info.key;
-    if (version < FirstVersionHolding(key)) continue;
-    switch (info.read) {
-      case kScriptInteger:
-      case kScriptColour:
-        DescriptorContentPut(content, IntegerEntry(key, kDescTypeInteger, ScriptKeyIntValue(params, info.key)));
-        break;
-      case kScriptBoolean:
-        DescriptorContentPut(content,
-                             IntegerEntry(key, kDescTypeBoolean, ScriptKeyIntValue(params, info.key) ? 1 : 0));
-        break;
-      case kScriptFloat:
-        DescriptorContentPut(content, FloatEntry(key, ScriptKeyFloatValue(params, info.key)));
-        break;
-      case kScriptEnumerated: {
-        ScriptCode code = kScriptCodeNone;
-        EnumValueToCode(ScriptKeyIntValue(params, info.key), info.enumType, code);
-        DescriptorContentPut(content, EnumEntry(key, (DescriptorTypeID)info.enumType, (DescriptorEnumID)code));
-        break;
-      }
-      case kScriptNone:
-        break;
-    }
-  }
-}
-
 static char Fold(char c) {
   if (c == '_') return ' ';
   return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
@@ -405,26 +350,12 @@ static const ScriptKeyInfo* KeyByName(const char* name) {
   return nullptr;
 }
 
-// The menu name of an enumerated id, "" when none.
-static const char* EnumName(ScriptCode type, int32_t id) {
-  if (type == kEnumTypeInput) return InputProjectionName(id);
-  if (type == kEnumTypeOutput) return OutputProjectionName(id);
-  if (type == kEnumTypeGlue) return BlendModeName(id);
-  if (type == kEnumTypeGrid) {
-    ScriptCode code = kScriptCodeNone;
-    EnumValueToCode(id, type, code);
-    TerminologyEnum list = TerminologyEnumeration(type);
-    for (int32_t i = 0; i < list.count; ++i)
-      if (list.items[i].code == code) return list.items[i].name;
-  }
+// The terminology's name of an enumerated code, "" when it has none.
+static const char* EnumName(ScriptCode type, ScriptCode code) {
+  const TerminologyEnum list = TerminologyEnumeration(type);
+  for (int32_t i = 0; i < list.count; ++i)
+    if (list.items[i].code == code) return list.items[i].name;
   return "";
-}
-
-static int32_t EnumIdLimit(ScriptCode type) {
-  if (type == kEnumTypeInput) return kInputProjectionCount;
-  if (type == kEnumTypeOutput) return kOutputMenuCount;
-  if (type == kEnumTypeGlue) return kBlendModeCount;
-  return 7;
 }
 
 static bool ParseInt(const char* text, int32_t* value) {
@@ -447,18 +378,19 @@ static bool ParseBool(const char* text, int32_t* value) {
   return false;
 }
 
-// The code for an enumerated value given as a menu name, a code or an id.
+// The code for an enumerated value given as its name in the terminology, a
+// code or an id.
 static bool ParseEnum(ScriptCode type, const char* text, ScriptCode* code) {
   int32_t id = 0;
   if (std::strlen(text) == 4) {
     ScriptCode asCode = MakeScriptCode({text[0], text[1], text[2], text[3], 0});
     if (EnumCodeToValue(type, asCode, id)) return *code = asCode, true;
   }
-  for (int32_t i = 1, n = EnumIdLimit(type); i <= n; ++i) {
-    const char* name = EnumName(type, i);
-    if (name[0] && SameName(name, text)) {
-      EnumValueToCode(i, type, *code);
-      return *code != kScriptCodeNone;
+  const TerminologyEnum list = TerminologyEnumeration(type);
+  for (int32_t i = 0; i < list.count; ++i) {
+    if (SameName(list.items[i].name, text)) {
+      *code = list.items[i].code;
+      return true;
     }
   }
   if (ParseInt(text, &id)) {
@@ -539,7 +471,7 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
       ScriptCode code = kScriptCodeNone;
       ok = ParseEnum(info->enumType, value, &code) &&
            DescriptorContentPut(content, EnumEntry(key, (DescriptorTypeID)info->enumType, (DescriptorEnumID)code));
-      if (!ok) *error = "\"" + name + "\" has no value \"" + value + "\" (give a menu name, a code or an id)";
+      if (!ok) *error = "\"" + name + "\" has no value \"" + value + "\" (give its name, its code or its id)";
       break;
     }
     case kScriptNone:
@@ -581,22 +513,20 @@ std::string DescribeDescriptor(const DescriptorContent* content) {
     ScriptCodeText((ScriptCode)e.key, keyText);
     const ScriptKeyInfo* info = FindScriptKey((ScriptCode)e.key);
     const char* name = info && info->name[0] ? info->name : UnnamedKeyLabel((ScriptCode)e.key);
-    const char* menuName = "";
+    const char* valueName = "";
     if (e.type == kDescTypeFloat) {
       std::snprintf(value, sizeof value, "%.9g", e.floatValue);
     } else if (e.type == kDescTypeBoolean) {
       std::snprintf(value, sizeof value, "%s", e.intValue ? "true" : "false");
     } else if (e.type == kDescTypeEnumerated) {
       ScriptCodeText((ScriptCode)e.intValue, value);
-      int32_t id = 0;
-      EnumCodeToValue((ScriptCode)e.enumType, (ScriptCode)e.intValue, id);
-      menuName = EnumName((ScriptCode)e.enumType, id);
+      valueName = EnumName((ScriptCode)e.enumType, (ScriptCode)e.intValue);
     } else {
       std::snprintf(value, sizeof value, "%d", (int)e.intValue);
     }
     // "KEY=VALUE", which --set takes back, then what it means.
     std::snprintf(line, sizeof line, "%s=%-12s # %s%s%s\n", keyText, value, name,
-                  menuName[0] ? ": " : "", menuName);
+                  valueName[0] ? ": " : "", valueName);
     out += line;
   }
   return out;

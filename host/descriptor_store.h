@@ -11,8 +11,6 @@
 
 #include "host/descriptor_suite.h"
 
-struct ParameterRecord;
-
 // One key of a descriptor and its value.
 struct DescriptorEntry {
   DescriptorKeyID key;
@@ -52,19 +50,15 @@ bool DescriptorStoreGetContent(const DescriptorParameters* params, DescriptorCon
 bool DescriptorContentPut(DescriptorContent* content, const DescriptorEntry& entry);
 const DescriptorEntry* DescriptorContentFind(const DescriptorContent* content, DescriptorKeyID key);
 
-// The keys the plug-in reads, from settings loaded out of a settings file
-// of the given version: fields that version does not hold are left out, so
-// the plug-in takes its defaults for them.
-void DescriptorContentFromSettings(DescriptorContent* content, const ParameterRecord* params);
-
 // Applies "NAME=VALUE": NAME is a parameter name of the terminology
 // ("output", "latitude", "tab red"; '_' may stand for a space, case is
-// ignored) or a four-character key ("hqpr"); an enumerated VALUE may be its menu name, its code or its id.
+// ignored) or a four-character key ("hqpr"); an enumerated VALUE may be its
+// name in the plug-in's terminology, its code or its id.
 // An angle named by its name sets its whole-degree copy and its exact value
 // together; a key given by its code is set alone, as it stands. False with a
 // message for an unknown name or a bad value.
 bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* assignment, std::string* error);
 
-// One line per key, "KEY=VALUE # name: menu name", in the descriptor's
+// One line per key, "KEY=VALUE # name: value's name", in the descriptor's
 // order; each line's first word is an assignment that --set takes back.
 std::string DescribeDescriptor(const DescriptorContent* content);

@@ -10,12 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/parameter_record.h"
-#include "frame/settings_file.h"
 #include "host/host_session.h"
 #include "host/plugin_loader.h"
-#include "platform/test_folder.h"
 #include "host/test_images.h"
+#include "platform/test_folder.h"
 
 namespace {
 
@@ -118,22 +116,14 @@ TEST_F(DescriptorRun, WrittenDescriptorReplaysTheSameRun) {
 }
 
 TEST_F(DescriptorRun, SettingsFileIsTheStartingPoint) {
-  // A preset as the dialog saves it, with an older file's version.
-  ParameterRecord preset = {};
-  preset.input = 2;
-  preset.output = 16;
-  preset.glue = 9;
-  preset.grid2 = 4;
-  preset.brickLayers = 30;
-  preset.cubeSide = 300;
-  preset.faceSize = 400;
-  preset.latitude = 20.5f;
-  preset.latitudeInteger = 20;
-  preset.tabRed = 100 * 256;
+  // A preset: the settings file the plug-in keeps of its last run.
+  HostSession maker;
+  maker.image = PatternImage(16, 8, 3, false, 8, 2);
+  maker.settings.assignments = {"input=2",          "output=16",         "glue=9", "grid2=4", "brick layers=30",
+                                "cube side=300",    "latitude=20.5",     "tab red=100"};
+  ASSERT_TRUE(Run(maker).ok);
   const std::string path = (std::filesystem::path(folder_) / "little planet.k7k").string();
-  PathRecord record = {};
-  std::strncpy(record.path, path.c_str(), sizeof record.path - 1);
-  ASSERT_EQ(SaveSettingsRecord(&preset, &record, false), kSettingsDone);
+  std::filesystem::copy_file(std::filesystem::path(folder_) / kCachedSettingsName, path);
 
   HostSession session;
   session.image = PatternImage(64, 32, 1, false, 8, 3);

@@ -4,11 +4,10 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <new>
 
-#include "frame/parameter_record.h"
-#include "frame/settings_file.h"
 #include "host/descriptor_store.h"
 
 namespace {
@@ -507,8 +506,9 @@ int16_t ColorServices(ColorServicesInfo* info) {
 // request becomes the descriptor the plug-in reads at start (the keys of a
 // settings file first, the --set assignments on top). A run with settings
 // replays silently; a run without them has no descriptor and shows the
-// dialog as a run from the menu does. DescriptorAfterFinish reads what the
-// plug-in wrote back at finish.
+// dialog as a run from the menu does, except the run that reads a settings
+// file, which starts from its cached settings without a dialog.
+// DescriptorAfterFinish reads what the plug-in wrote back at finish.
 
 HostHandle StoreCreateHandle(void* context, int32_t size) {
   return SessionNewHandle(*static_cast<HostSession*>(context), size);
@@ -521,28 +521,9 @@ char* StoreHandleBytes(void* context, HostHandle handle, int32_t* size) {
   return data->bytes.data();
 }
 
-bool ConnectDescriptorStore(HostSession& s, std::string& error) {
+bool ConnectDescriptorStore(HostSession& s, const DescriptorContent& fromFile, std::string& error) {
   s.record.descriptorParameters = nullptr;
-  DescriptorContent content = {};
-  if (!s.settings.settingsFile.empty()) {
-    PathRecord path = {};
-    if (s.settings.settingsFile.size() >= sizeof path.path) {
-      error = "--settings " + s.settings.settingsFile + ": the path is too long";
-      return false;
-    }
-    std::memcpy(path.path, s.settings.settingsFile.c_str(), s.settings.settingsFile.size() + 1);
-    ParameterRecord loaded = {};
-    const int16_t status = LoadSettingsRecord(&loaded, &path, kReadLoad, nullptr);
-    if (status == kFileOpenFailed) {
-      error = "--settings " + s.settings.settingsFile + ": the file cannot be opened";
-      return false;
-    }
-    if (status != kSettingsDone) {
-      error = "--settings " + s.settings.settingsFile + ": not a settings file, or a damaged one";
-      return false;
-    }
-    DescriptorContentFromSettings(&content, &loaded);
-  }
+  DescriptorContent content = fromFile;
   for (const std::string& assignment : s.settings.assignments) {
     std::string why;
     if (!DescriptorContentApplyAssignment(&content, assignment.c_str(), &why)) {
@@ -550,7 +531,8 @@ bool ConnectDescriptorStore(HostSession& s, std::string& error) {
       return false;
     }
   }
-  const bool withSettings = !s.settings.settingsFile.empty() || !s.settings.assignments.empty();
+  const bool withSettings =
+      s.settings.readsCachedSettings || !s.settings.settingsFile.empty() || !s.settings.assignments.empty();
   const DescriptorHandleServices services = {&s, StoreCreateHandle, StoreHandleBytes};
   DescriptorStoreInstall(&s.descriptorParameters, &services,
                          withSettings ? kPlayDialogDontDisplay : kPlayDialogDisplay);
@@ -770,6 +752,69 @@ void SessionDisposeHandle(HostSession& session, HostHandle handle) {
   }
 }
 
+// The settings of a preset file as the plug-in itself reads them, since the
+// host does not know the file's format: the plug-in runs once over a small
+// image with the file as its cached settings, in a temp folder of its own,
+// and without a descriptor to read, so it starts from the file; the
+// descriptor it writes back at finish holds the file's settings.
+bool ReadSettingsFileThroughPlugin(const HostSession& s, PluginMainProc pluginMain, DescriptorContent* content,
+                                   std::string& error) {
+  namespace fs = std::filesystem;
+  const std::string& file = s.settings.settingsFile;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    error = "--settings " + file + ": the file cannot be opened";
+    return false;
+  }
+  // A settings file starts with its format version, a big-endian word of at
+  // most the plug-in's own (48); anything else is not one.
+  {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (f == nullptr) {
+      error = "--settings " + file + ": the file cannot be opened";
+      return false;
+    }
+    uint8_t word[4] = {};
+    const bool whole = std::fread(word, 1, 4, f) == 4;
+    std::fclose(f);
+    const uint32_t version = uint32_t(word[0]) << 24 | uint32_t(word[1]) << 16 | uint32_t(word[2]) << 8 | word[3];
+    if (!whole || version > kNewestSettingsVersion) {
+      error = "--settings " + file + ": not a settings file, or a damaged one";
+      return false;
+    }
+  }
+  fs::path folder;
+  for (int32_t attempt = 0; attempt < 100 && folder.empty(); ++attempt) {
+    const fs::path candidate =
+        fs::temp_directory_path(ec) / ("orbimap-settings-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt));
+    if (!ec && fs::create_directory(candidate, ec) && !ec) folder = candidate;
+  }
+  if (folder.empty()) {
+    error = "--settings " + file + ": no temp folder for reading it";
+    return false;
+  }
+  bool ok = fs::copy_file(file, folder / kCachedSettingsName, ec) && !ec;
+  if (!ok) error = "--settings " + file + ": the file cannot be opened";
+  if (ok) {
+    HostSession probe;
+    probe.image = HostImage{};
+    probe.image.width = 16;
+    probe.image.height = 8;
+    probe.image.colourPlanes = 3;
+    probe.image.depth = 8;
+    probe.image.pixels.assign(ImageByteCount(probe.image), 128);
+    probe.settings.readsCachedSettings = true;
+    const std::string previous = PluginTempFolder();
+    SetPluginTempFolder(folder.string());
+    const HostRunResult run = RunFilter(probe, pluginMain);
+    SetPluginTempFolder(previous);
+    ok = run.ok && DescriptorStoreGetContent(&probe.descriptorParameters, content);
+    if (!ok) error = "--settings " + file + ": the plug-in could not read it" + (run.ok ? "" : " (" + run.message + ")");
+  }
+  fs::remove_all(folder, ec);
+  return ok;
+}
+
 HostRunResult RunFilter(HostSession& session, PluginMainProc pluginMain) {
   if (g_session)
     return Failure(HostRunFailure::request, -1, kHostErrorBadRequest,
@@ -786,9 +831,14 @@ HostRunResult RunFilter(HostSession& session, PluginMainProc pluginMain) {
     return Failure(HostRunFailure::request, -1, kHostErrorBadRequest,
                    "the selection must be an 8-bit grey image of the document's size");
   }
-  PrepareRecord(session);
   std::string error;
-  if (!ConnectDescriptorStore(session, error))
+  DescriptorContent fromFile = {};
+  if (!session.settings.settingsFile.empty() &&
+      !ReadSettingsFileThroughPlugin(session, pluginMain, &fromFile, error)) {
+    return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, error);
+  }
+  PrepareRecord(session);
+  if (!ConnectDescriptorStore(session, fromFile, error))
     return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, error);
 
   session.outPending = false;

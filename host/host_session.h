@@ -60,7 +60,15 @@ struct HostSettingsRequest {
   std::vector<std::string> assignments;  // "NAME=VALUE", in the order given
   std::string settingsFile;              // empty: none
   bool printDescriptor = false;          // after finish, describe what the plug-in wrote
+  // No descriptor and no dialog: the plug-in starts from its cached settings
+  // (the run that reads a settings file through the plug-in).
+  bool readsCachedSettings = false;
 };
+
+// The name of the plug-in's cached settings in its temp folder, and the
+// newest version of the settings files it writes.
+constexpr char kCachedSettingsName[] = "Orbimap 2 cached settings D";
+constexpr uint32_t kNewestSettingsVersion = 48;
 
 // The last call of displayPixels: the map's geometry and the shown pixels,
 // copied as planar bytes (plane after plane, srcRect's rows and columns).
@@ -174,6 +182,11 @@ bool InterruptRequested();
 
 // Platform parts (host/*_posix.cpp, host/*_win32.cpp).
 bool StandardErrorIsTerminal();
+int64_t ProcessId();
+// The folder the plug-in takes for its temp files (the environment it
+// reads: TMPDIR on Linux, TMP and TEMP on Windows); "" for the default.
+std::string PluginTempFolder();
+void SetPluginTempFolder(const std::string& folder);
 // Draws the pixel map's srcRect into a device context (GDI on Windows;
 // nothing elsewhere); 0 when drawn or nothing to draw into.
 int16_t DrawPixelMap(const PixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol,

@@ -66,7 +66,7 @@ TEST(HostSession, SelectorsComeInTheHostsOrderAndStateIsKeptBetweenRuns) {
   // plug-in gets its handle and data slot back; without a request after
   // start there is no continue.
   HostHandle kept = session.parameters;
-  g_plugin = [kept](int16_t selector, FilterRecord* r, intptr_t* data, int16_t*) {
+  g_plugin = [kept](int16_t, FilterRecord* r, intptr_t* data, int16_t*) {
     EXPECT_EQ(r->parameters, kept);
     EXPECT_EQ(*data, 1234);
   };

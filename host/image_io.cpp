@@ -320,7 +320,7 @@ bool EncodePng(FILE* file, const HostImage& image, std::vector<uint8_t>& row,
 // one file at a time, on one thread.
 std::string g_tiffMessage;
 
-void TiffErrorHandler(const char* module, const char* format, va_list args) {
+void TiffErrorHandler(const char*, const char* format, va_list args) {
   char text[512];
   std::vsnprintf(text, sizeof text, format, args);
   if (g_tiffMessage.empty()) g_tiffMessage = text;

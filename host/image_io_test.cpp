@@ -11,8 +11,8 @@
 #include <tiffio.h>
 #include <zlib.h>
 
-#include "platform/test_folder.h"
 #include "host/test_images.h"
+#include "platform/test_folder.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <tiffio.h>
 
 #include "host/image_io.h"
-#include "platform/test_folder.h"
 #include "host/test_images.h"
+#include "platform/test_folder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "frame/memory.h"
+#include "platform/memory.h"
 
 void InitNet(PolyNet* net) {
   if (net == nullptr) return;
@@ -30,7 +30,7 @@ void SetNetParams(PolyNet* net, float pageAspect, float tabSize) {
   net->cacheKey.projectionId = kNetKeyInvalid;
 }
 
-void GetShapeDescriptor(int32_t outputProjectionId, ShapeDescriptor* descriptor) {
+void GetShapeDescriptor(int32_t, ShapeDescriptor* descriptor) {
   descriptor->shapeId = 0xFFFFFFFFu;
   descriptor->netMode = 0;
   descriptor->param = 0;
@@ -50,8 +50,8 @@ bool IsSphericonProjection(int32_t outputId) {
   return descriptor.shapeId != 0xFFFFFFFFu && descriptor.shapeId >= 106 && descriptor.shapeId <= 153;
 }
 
-int32_t BuildNet(PolyNet* net, uint32_t shapeId, uint16_t netMode, uint32_t param, double layoutAngle,
-                 uint8_t flagA, BufferProcs* bufferProcs, uint8_t flagB) {
+int32_t BuildNet(PolyNet* net, uint32_t shapeId, uint16_t, uint32_t, double,
+                 uint8_t, BufferProcs*, uint8_t) {
   if (net != nullptr) net->shapeId = static_cast<int32_t>(shapeId);
   return -1;
 }
@@ -97,7 +97,7 @@ static void ResetLookup(FaceLookup* lookup) {
   lookup->hitPoint[2] = 0.0;
 }
 
-void FindNetTriangle(float direction[3], PolyNet* net, void* context, float x, float y, uint8_t* outside,
+void FindNetTriangle(float[3], PolyNet*, void*, float, float, uint8_t* outside,
                      FaceLookup* lookup) {
   // Render workers call this at once on the shared page net, so nothing of
   // the net is written here.
@@ -105,7 +105,7 @@ void FindNetTriangle(float direction[3], PolyNet* net, void* context, float x, f
   if (lookup != nullptr) ResetLookup(lookup);
 }
 
-void RayCastFaces(const double direction[3], PolyNet* net, uint8_t* outside, FaceLookup* lookup) {
+void RayCastFaces(const double[3], PolyNet*, uint8_t* outside, FaceLookup* lookup) {
   *outside = 1;
   if (lookup != nullptr) ResetLookup(lookup);
 }

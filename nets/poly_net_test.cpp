@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "frame/memory.h"
+#include "platform/memory.h"
 
 namespace {
 

@@ -54,14 +54,19 @@ void ThreadJoin(ThreadHandle thread) {
 }
 
 size_t CurrentThreadStackSize() {
-  // The stack is one reservation from its allocation base up to the stack
-  // base that the thread information block names.
-  MEMORY_BASIC_INFORMATION info;
+  // The stack is one reservation: the regions from the allocation base of a
+  // local variable's page on that belong to the same allocation.
+  MEMORY_BASIC_INFORMATION info = {};
   if (VirtualQuery(&info, &info, sizeof info) == 0) return 0;
-  const NT_TIB* tib = reinterpret_cast<const NT_TIB*>(NtCurrentTeb());
-  uintptr_t top = reinterpret_cast<uintptr_t>(tib->StackBase);
-  uintptr_t base = reinterpret_cast<uintptr_t>(info.AllocationBase);
-  return top > base ? size_t(top - base) : 0;
+  const uint8_t* at = static_cast<const uint8_t*>(info.AllocationBase);
+  size_t total = 0;
+  for (;;) {
+    MEMORY_BASIC_INFORMATION region = {};
+    if (VirtualQuery(at, &region, sizeof region) == 0 || region.AllocationBase != info.AllocationBase) break;
+    total += region.RegionSize;
+    at += region.RegionSize;
+  }
+  return total;
 }
 
 EventHandle EventCreate() {

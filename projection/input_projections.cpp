@@ -1,10 +1,10 @@
 #include "projection/input_projections.h"
-#include "projection/elementary_math.h"
+#include "platform/elementary_math.h"
 
 #include <cmath>
 
-#include "projection/conformal_maps.h"
 #include "projection/lazy_tables.h"
+#include "projection/sphere/conformal_maps.h"
 
 namespace {
 

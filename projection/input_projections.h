@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "projection/complex.h"
 #include "projection/projection_names.h"  // kInputProjectionCount
-#include "projection/sphere_math.h"
-#include "render/tiled_image.h"
+#include "projection/sphere/complex.h"
+#include "projection/sphere/sphere_math.h"
+#include "render/imaging/tiled_image.h"
 
 struct PolyNet;
 struct FaceLookup;

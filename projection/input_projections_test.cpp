@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "projection/elementary_math.h"
+#include "platform/elementary_math.h"
 #include "projection/lazy_tables.h"
 #include "projection/projection_names.h"
 

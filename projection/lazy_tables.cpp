@@ -1,5 +1,5 @@
 #include "projection/lazy_tables.h"
-#include "projection/elementary_math.h"
+#include "platform/elementary_math.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "projection/sphere_math.h"
+#include "projection/sphere/sphere_math.h"
 
 constexpr float kLazyTableMark = 999.0f;
 // Entries of the Mollweide table and of the curve table's lookup part; the

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "host/plugin_api.h"
+
 // Status values of a MappedPoint (0 and above: a face code).
 constexpr int32_t kPointOnNetPage = -3;
 constexpr int32_t kPointOutside = -5;
@@ -41,6 +43,17 @@ struct MappedPoint {
   int32_t imageIndex;
   int32_t samplerHints[2];
   float rgba[4];
+};
+
+// A render tile's lattice of mapped samples: cells x from left, y from top,
+// width x height of them row after row (one cell of border around the tile).
+struct CellGrid {
+  MappedPoint* cells;  // null when not allocated
+  BufferID buffer;     // the host buffer of the cells, null for a global block
+  int32_t width;       // tile columns + 2
+  int32_t height;      // tile rows + 2
+  int32_t left;        // lattice column and row of cells[0]
+  int32_t top;
 };
 
 // The record's own steps of the per-point mapping: the start values of a

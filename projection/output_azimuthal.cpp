@@ -7,11 +7,11 @@
 // the arguments of UvToVectorF are single precision.
 #include <cmath>
 
-#include "projection/elementary_math.h"
+#include "platform/elementary_math.h"
 #include "projection/mapped_point.h"
 #include "projection/output_handlers.h"
 #include "projection/projection_view.h"
-#include "projection/sphere_math.h"
+#include "projection/sphere/sphere_math.h"
 
 static constexpr float kTwoPiF = 2.0f * kPiF;
 
@@ -62,7 +62,7 @@ static void Polar(PolarKind kind, const OutputPoint& pt, const ProjectionView& v
   const float x = static_cast<float>(2.0 * pt.X);
   const float y = static_cast<float>(2.0 * pt.Y);
   float r2 = x * x + y * y;
-  // Step 1: the annulus spreads the ring between radius sqrt h and 1 over
+  // The annulus spreads the ring between radius sqrt h and 1 over
   // the whole sphere.
   if (kind == PolarKind::kAnnulus) {
     const float h = 1.0f - view.fov / 180.0f;
@@ -72,17 +72,18 @@ static void Polar(PolarKind kind, const OutputPoint& pt, const ProjectionView& v
     }
     r2 = (r2 - h) / (1.0f - h);
   }
-  // Step 2.
+  // Outside the unit disc.
   if (r2 > 1.0f || r2 < 0.0f) {
     out.outside = true;
     return;
   }
-  // Step 3.
+  // The angle about the centre and the distance from it.
   const float theta = Atan2Plus180(static_cast<float>(pt.X), static_cast<float>(pt.Y));
   float r = std::sqrt(r2);
-  // Step 4: the magnifying radius, 0 at the centre and 1 at the rim.
+  // The magnifying radius, 0 at the centre and 1 at the rim.
   if (kind == PolarKind::kMagnifying) r = static_cast<float>((1.0 / (1.2 - r) - 0.8333333333333334) * 6.0 / 25.0);
-  // Step 5.
+  // The annulus reads its radius as the colatitude of an equirectangular
+  // point; the others are azimuthal.
   if (kind == PolarKind::kAnnulus) {
     Vec3F d;
     UvToVectorF(-theta / kTwoPiF, r, d);

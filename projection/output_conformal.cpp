@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "projection/complex.h"
-#include "projection/conformal_maps.h"
-#include "projection/elementary_math.h"
+#include "platform/elementary_math.h"
 #include "projection/lazy_tables.h"
 #include "projection/mapped_point.h"
 #include "projection/output_handlers.h"
 #include "projection/projection_view.h"
-#include "projection/sphere_math.h"
+#include "projection/sphere/complex.h"
+#include "projection/sphere/conformal_maps.h"
+#include "projection/sphere/sphere_math.h"
 
 static constexpr double kEighthTurn = 0.78539816325;
 
@@ -93,7 +93,7 @@ enum class PlanePower { kSquareStereographic, kCubeStereographic, kSquareMercato
 
 static void PoweredPlane(PlanePower power, const OutputPoint& pt, const ProjectionView& view, HandlerResult& out) {
   const double t = view.lensScale;
-  // Step 1.
+  // The plane point squared (halved) or cubed.
   const Complex z0 = {pt.X, pt.Y};
   Complex z;
   ComplexSquare(z, z0);
@@ -102,7 +102,7 @@ static void PoweredPlane(PlanePower power, const OutputPoint& pt, const Projecti
   } else {
     ComplexMul(z, z, z0);
   }
-  // Step 2: the Mercator of output 62 laid on the powered plane.
+  // The Mercator of output 62 laid on the powered plane.
   if (power == PlanePower::kSquareMercator || power == PlanePower::kCubeMercator) {
     const float p = static_cast<float>(z.re * t * t + 0.5);
     const float q = static_cast<float>(z.im * t * t);
@@ -112,7 +112,7 @@ static void PoweredPlane(PlanePower power, const OutputPoint& pt, const Projecti
     out.direction = d;
     return;
   }
-  // Step 3.
+  // Or the stereographic plane.
   Vec3F d;
   StereoPlaneToSphereF(static_cast<float>(t * z.re * 5.0), static_cast<float>(t * z.im * 5.0), d);
   out.direction = d;
@@ -165,14 +165,14 @@ void UnprojectSemicircle(const OutputPoint& pt, const ProjectionView&, MappedPoi
 // (x, y) becomes the unit equirectangular point (-1..1 each); false outside
 // the outline.
 static bool UnprojectRobinson(float& x, float& y, float* curveTable) {
-  // Step 1.
+  // The outline's bounding box.
   y = 2.0f * y;
   if (std::fabs(y) > 1.0f || std::fabs(x) > 1.0f) return false;
-  // Step 2: the latitude of the height and the length of its parallel.
+  // The latitude of the height and the length of its parallel.
   const float phi = RobinsonInverse(y, curveTable);
   float halfWidth = 0.0f;
   RobinsonLookup(phi, halfWidth);
-  // Step 3.
+  // Inside the parallel; x becomes the longitude's share of its half.
   if (!(std::fabs(x) <= halfWidth)) return false;
   x = x / -halfWidth;
   y = phi;

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "projection/elementary_math.h"
+#include "platform/elementary_math.h"
 #include "projection/mapped_point.h"
 #include "projection/output_handlers.h"
 #include "projection/projection_view.h"
-#include "projection/sphere_math.h"
+#include "projection/sphere/sphere_math.h"
 
 // Single-precision values of pi and its fractions, as the formulas use them.
 static constexpr float kPiSingle = 3.1415927410125732f;
@@ -53,20 +53,19 @@ static bool InsideHammerEllipse(float x, float y, bool squaredRoot, float& q, fl
 
 // 11 "Hammer", the inverse of Hammer's equal-area projection.
 void UnprojectHammer(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
-  // Step 1: the plane point scaled to the ellipse of semi-axes 2 sqrt 2, sqrt 2.
+  // The plane point scaled to the ellipse of semi-axes 2 sqrt 2, sqrt 2.
   const float x = static_cast<float>(kHammerScale * pt.X);
   const float y = static_cast<float>(kHammerScale * pt.Y);
-  // Steps 2-3: inside the ellipse.
+  // Inside the ellipse.
   float q, z;
   if (!InsideHammerEllipse(x, y, true, q, z)) {
     out.outside = true;
     return;
   }
-  // Step 4: latitude; step 5: half the longitude, taken in [0, 2 pi].
+  // Latitude, and half the longitude taken in [0, 2 pi].
   const float phi = PortableAsinF(z * y);
   const float a = static_cast<float>(std::sqrt(static_cast<double>(1.0f - q * 0.25f)) * (x * -0.5f));
   const float theta = Atan2Plus180(a, q * 0.5f - 1.0f);
-  // Step 6.
   Vec3F d;
   UvToVectorF(1.0f - (2.0f * theta + kPiF) * 0.5f / kPiF, phi / kPiF + 0.5f, d);
   out.direction = d;
@@ -75,13 +74,13 @@ void UnprojectHammer(const OutputPoint& pt, const ProjectionView&, MappedPoint&,
 // 13 "sinusoidal", the inverse sinusoidal projection. Points on the pole
 // rows themselves stay outside.
 void UnprojectSinusoidal(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
-  // Step 1: latitude.
+  // Latitude.
   const float phi = static_cast<float>(pt.Y * 2.0 * kPiSingle);
   if (phi >= kHalfPiSingle || phi <= -kHalfPiSingle) {
     out.outside = true;
     return;
   }
-  // Step 2: longitude, the parallel shortened by cos phi.
+  // Longitude, the parallel shortened by cos phi.
   const float c = PortableCosF(phi);
   float lambda = 0.0f;
   if (c != 0.0f) {
@@ -91,10 +90,9 @@ void UnprojectSinusoidal(const OutputPoint& pt, const ProjectionView&, MappedPoi
       return;
     }
   }
-  // Step 3.
+  // Half a turn, brought back into [-pi, pi).
   lambda += kPiF;
   if (lambda >= kPiF) lambda -= 2.0f * kPiF;
-  // Step 4.
   Vec3F d;
   UvToVectorF(lambda * 0.5f / kPiF, phi / kPiF + 0.5f, d);
   out.direction = d;
@@ -149,7 +147,7 @@ void UnprojectLozenge(const OutputPoint& pt, const ProjectionView&, MappedPoint&
 
 // 46 "Mollweide", the inverse Mollweide projection.
 void UnprojectMollweide(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*, HandlerResult& out) {
-  // Steps 1-2: the same ellipse as Hammer's.
+  // The same ellipse as Hammer's.
   const float x = static_cast<float>(kHammerScale * pt.X);
   const float y = static_cast<float>(kHammerScale * pt.Y);
   float q, z;
@@ -157,15 +155,13 @@ void UnprojectMollweide(const OutputPoint& pt, const ProjectionView&, MappedPoin
     out.outside = true;
     return;
   }
-  // Step 3: the auxiliary angle.
+  // The auxiliary angle.
   const float theta = static_cast<float>(PortableAsin(static_cast<double>(y) * 0.707106781186548));
-  // Step 4: latitude, from 2 theta + sin 2 theta = pi sin phi.
+  // Latitude, from 2 theta + sin 2 theta = pi sin phi.
   const float phi = PortableAsinF((PortableSinF(2.0f * theta) + 2.0f * theta) / kPiF);
-  // Step 5: longitude.
-  // 2 sqrt 2 as a double: the product is rounded once.
+  // Longitude; 2 sqrt 2 as a double, so the product is rounded once.
   const float c = static_cast<float>(PortableCosF(theta) * 2.82842712474619);
   const float lambda = c > 0.0f ? x * kPiSingle / c + kPiSingle : 0.0f;
-  // Step 6.
   Vec3F d;
   UvToVectorF(1.0f - lambda * 0.5f / kPiF, phi / kPiF + 0.5f, d);
   out.direction = d;

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "projection/sphere_math.h"
+#include "projection/sphere/sphere_math.h"
 
 struct FaceLookup;
 struct MappedPoint;

@@ -6,12 +6,12 @@
 // decides how much of the sphere it holds.
 #include <cmath>
 
-#include "projection/conformal_maps.h"
-#include "projection/elementary_math.h"
+#include "platform/elementary_math.h"
 #include "projection/mapped_point.h"
 #include "projection/output_handlers.h"
 #include "projection/projection_view.h"
-#include "projection/sphere_math.h"
+#include "projection/sphere/conformal_maps.h"
+#include "projection/sphere/sphere_math.h"
 
 static Vec3F Normalized(Vec3F d) {
   Normalize3fSafe2(d);
@@ -167,13 +167,13 @@ static bool UnfishToDirection(float px, float py, Vec3F& d) {
 
 // 88 "unFish".
 void UnprojectUnfish(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*, HandlerResult& out) {
-  // Step 1: the raw point scaled by the quarter-FOV lens and, for the
+  // The raw point scaled by the quarter-FOV lens and, for the
   // internal export image, by its height against the source's.
   const float t4 = view.lensScaleHalf;
   const float heightRatio = view.outHeight / view.inHeight;
   const float xa = ((pt.u - 0.5f) * 0.5f * 1.039501f) * t4;
   const float ya = ((pt.v - 0.5f) * 0.5f * heightRatio * view.outAspect * 2.0204333f) * t4;
-  // Steps 2-3.
+  // The unFish plane point and its direction.
   float px, py;
   Vec3F d;
   if (!UnfishPoint(xa, ya, px, py) || !UnfishToDirection(px, py, d)) {

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "export/brick_sphere.h"
+#include "projection/brick_model.h"
 #include "projection/input_projections.h"
 #include "projection/mapped_point.h"
 #include "projection/output_handlers.h"
 #include "projection/output_registry.h"
 #include "projection/projection_view.h"
-#include "projection/rotation.h"
-#include "projection/sphere_math.h"
+#include "projection/sphere/rotation.h"
+#include "projection/sphere/sphere_math.h"
 
 namespace {
 

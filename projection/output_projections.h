@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "nets/poly_net.h"
-#include "render/tiled_image.h"
+#include "render/imaging/tiled_image.h"
 
 struct BrickModel;
 struct MappedPoint;

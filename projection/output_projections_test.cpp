@@ -8,8 +8,8 @@
 
 #include "projection/mapped_point.h"
 #include "projection/projection_view.h"
-#include "projection/rotation.h"
-#include "render/tiled_image.h"
+#include "projection/sphere/rotation.h"
+#include "render/imaging/tiled_image.h"
 
 namespace {
 
@@ -171,6 +171,23 @@ TEST(MarkOutOfRange, OneIsInsideAndJustAboveIsNot) {
   p.inputU = 1.0000001f;
   MarkOutOfRange(&p);
   EXPECT_EQ(p.outOfRange, 1);
+}
+
+TEST(PixelToViewPoint, LatticePointsAndPixelCentres) {
+  TiledImage frame = {};
+  frame.halfTexelU = 0.5f / 1000.0f;
+  frame.halfTexelV = 0.5f / 500.0f;
+  frame.aspectU = 2.0f;
+  frame.aspectV = 1.0f;
+  float u, v, cu, cv;
+  PixelToViewPoint(0.0f, 0.0f, 1.0f, 0.0f, 0.0f, &frame, &u, &v, &cu, &cv);
+  EXPECT_FLOAT_EQ(u, 0.001f);
+  EXPECT_FLOAT_EQ(v, 0.002f);
+  EXPECT_FLOAT_EQ(cu, (0.001f - 0.5f) * 2.0f);
+  PixelCentreToViewPoint(0.0f, 0.0f, 1.0f, 0.0f, 0.0f, &frame, &u, &v, &cu, &cv);
+  EXPECT_FLOAT_EQ(u, 0.0015f);
+  PixelToViewPoint(10.0f, 0.0f, 4.0f, 100.0f, 0.0f, &frame, &u, &v, &cu, &cv);
+  EXPECT_FLOAT_EQ(u, 141.0f / 1000.0f);
 }
 
 }  // namespace

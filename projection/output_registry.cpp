@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "projection/sphere_math.h"
+#include "projection/sphere/sphere_math.h"
 
 namespace {
 

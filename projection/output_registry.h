@@ -81,7 +81,7 @@ struct OutputRow {
   const char* familyName = "";  // the family or solid added to exported keywords, or ""
   OutputFamily family = kFamilyNet;
   OutputHandler handler = nullptr;  // null: only the net lookup maps the point
-  OutputFrame frame;
+  OutputFrame frame = {};
   OutputTable table = kTableNone;
   OutputShading shading = kShadeNone;
   int32_t viewsFrom = 0;  // view grids: the polyhedron output whose faces give the views

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "projection/elementary_math.h"
+#include "platform/elementary_math.h"
 #include "projection/lazy_tables.h"
 #include "projection/mapped_point.h"
 #include "projection/output_handlers.h"
 #include "projection/output_registry.h"
 #include "projection/projection_view.h"
-#include "projection/sphere_math.h"
+#include "projection/sphere/sphere_math.h"
 
 // A view of the output id on an output of the given aspect (height / width)
 // and FOV (degrees), with its plane frame and lens scales as the view set-up

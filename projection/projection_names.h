@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
+#include "render/imaging/blend_modes.h"  // kBlendModeCount
+
 constexpr int32_t kInputProjectionCount = 33;
 constexpr int32_t kOutputMenuCount = 337;
-constexpr int32_t kBlendModeCount = 69;
 
 // Input projections 1..33.
 const char* InputProjectionName(int32_t id);

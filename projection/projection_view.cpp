@@ -1,11 +1,11 @@
 #include "projection/projection_view.h"
-#include "projection/elementary_math.h"
+#include "platform/elementary_math.h"
 
 #include <cmath>
 
 #include "nets/poly_net.h"
 #include "projection/output_registry.h"
-#include "projection/sphere_math.h"
+#include "projection/sphere/sphere_math.h"
 
 namespace {
 

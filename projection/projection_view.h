@@ -7,18 +7,17 @@
 
 #include <cstdint>
 
-#include "projection/rotation.h"
-#include "projection/sampler_settings.h"
 #include "projection/sector_layout.h"
+#include "projection/sphere/rotation.h"
+#include "render/imaging/sampler_settings.h"
 
 struct BrickModel;
 struct CellGrid;
-struct EngineState;
 struct FaceLookup;
 struct MappedPoint;
 struct PolyNet;
 struct TiledImage;
-struct TileJob;
+struct ViewSettings;
 
 // The output page runs from (pageLeft, pageTop) = (0, 0) to (pageRight,
 // pageBottom) = (1, aspect); the plane rectangle [xMin, xMax] x [yMin, yMax]
@@ -29,6 +28,14 @@ struct PlaneFrame {
   double centreX, centreY;
   double fit;         // page units per plane unit
   double planeScale;  // 1 / fit
+};
+
+// The mirrors output's two tables of random offsets and the spin integer they
+// were drawn for.
+constexpr int32_t kMirrorOffsetCount = 150;
+struct MirrorOffsets {
+  double offsets[2][kMirrorOffsetCount][2];
+  int32_t key;
 };
 
 constexpr int32_t kReferenceDotCapacity = 200;
@@ -49,8 +56,7 @@ struct ProjectionView {
   SamplerSettings samplerSettings;
   TiledImage* source;          // engine image 0, the source copy
   MappedPoint* cellRowBuffer;  // the engine's cell row buffer
-  TileJob* job;
-  CellGrid* cells;
+  CellGrid* cells;             // the view's lattice in its render tile
   int64_t cellsBuffer;  // handle of the cells allocation
   int32_t viewIndex;
   int32_t viewTag;  // viewIndex + 1000
@@ -99,15 +105,16 @@ struct ProjectionView {
   int32_t altOutputId;  // the projection whose net the net view shows
 };
 
-// Fills one view from the current settings (gParams), on the host's thread
-// before the job's worker starts. jobLookup is the job's output-net face
-// lookup, which receives the view's output id, scale and hemisphere mode;
-// null when the caller has none.
-void SetupView(EngineState* engine, ProjectionView* view, FaceLookup* jobLookup = nullptr);
+// Fills one view from the settings of the render, on the host's thread
+// before the job's worker starts. firstTile is set for the first tile of a
+// job, which alone builds the shared nets and sets their context pointers.
+// jobLookup is the job's output-net face lookup, which receives the view's
+// output id, scale and hemisphere mode; null when the caller has none.
+void SetupView(const ViewSettings& settings, bool firstTile, ProjectionView* view, FaceLookup* jobLookup = nullptr);
 // The fixed view used when the settings' viewDefaults byte is set.
-void ViewDefaults(EngineState* engine, ProjectionView* view);
+void ViewDefaults(const ViewSettings& settings, bool firstTile, ProjectionView* view);
 // Hole colour, sizes and the links to the nets and the brick model.
-void LinkViewNets(EngineState* engine, ProjectionView* view);
+void LinkViewNets(const ViewSettings& settings, bool firstTile, ProjectionView* view);
 // The plane rectangle and layout fields of view->outputId; aspect is the
 // output aspect, fov in degrees.
 void SetupProjectionFrame(const PolyNet* pageNet, PlaneFrame& frame, float aspect, ProjectionView* view,
@@ -124,6 +131,6 @@ bool IsViewsLayout(int32_t outputId);
 
 // The view's copies of the preview zoom and pan and the engine's cell row
 // buffer.
-void SetViewZoomPan(EngineState* engine, ProjectionView* view);
+void SetViewZoomPan(const ViewSettings& settings, ProjectionView* view);
 // The view's output and source sizes, aspects and reciprocals.
-void SetViewOutputSize(EngineState* engine, ProjectionView* view);
+void SetViewOutputSize(const ViewSettings& settings, ProjectionView* view);

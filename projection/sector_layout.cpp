@@ -3,7 +3,7 @@
 // Stand-in until the lobed outputs arrive with their layout table: every id
 // gets the defaults, so no output has a sector layout yet.
 // TODO(sector outputs): the table of layouts by output id.
-void SectorLayoutFor(int32_t outputId, SectorLayout& layout) {
+void SectorLayoutFor(int32_t, SectorLayout& layout) {
   layout.kind = -1;
   layout.moebiusShift = 0.0;
   layout.scale = 1.0;

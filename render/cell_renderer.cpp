@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/engine_state.h"
-#include "frame/parameter_record.h"
-#include "frame/plugin_main.h"
 #include "projection/mapped_point.h"
 #include "projection/output_projections.h"
 #include "projection/projection_view.h"
-#include "render/footprint_sampler.h"
+#include "render/imaging/footprint_sampler.h"
 #include "render/overlays.h"
 #include "render/render_prep.h"
 #include "render/special_colours.h"
@@ -18,7 +15,7 @@
 namespace {
 
 // The job's mapping scratch; null without a job.
-MappingScratch* ScratchOf(TileJob* job) { return job != nullptr ? &job->mapping : nullptr; }
+MappingScratch* ScratchOf(RenderTile* job) { return job != nullptr ? &job->mapping : nullptr; }
 
 constexpr int32_t kFootprintSlots = 4;
 constexpr float kUnsetKey = -9999.0f;
@@ -42,7 +39,7 @@ struct SamplePattern {
 struct CellWork {
   ProjectionView* view;
   const TiledImage* frameImage;
-  TileJob* job;
+  RenderTile* job;
   CellContext* context;
   int32_t x, y;
   float sharpen;
@@ -69,10 +66,11 @@ SamplePattern PatternForFlags(int32_t flags, double a0, double b0) {
 
 // The image a point samples: a face image of a multi-image input, or the
 // view's source.
-const TiledImage* ImageOfPoint(const MappedPoint& point, const ProjectionView& view, const TileJob* job) {
-  if (point.imageIndex == -1 || job->engine == nullptr) return view.source;
+const TiledImage* ImageOfPoint(const MappedPoint& point, const ProjectionView& view, const RenderTile* job) {
+  if (point.imageIndex == -1 || job == nullptr || job->settings == nullptr || job->settings->faceImages == nullptr)
+    return view.source;
   const int32_t face = std::clamp(point.imageIndex, 0, 5);
-  return &job->engine->images[kFirstFaceImage + face];
+  return &job->settings->faceImages[face];
 }
 
 bool SameKind(const MappedPoint& a, const MappedPoint& b) {
@@ -161,12 +159,12 @@ void SampleSubpixel(CellWork& w, int32_t i, int32_t j, float sample[4], MappedPo
   const ProjectionView& view = *w.view;
   CellContext& context = *w.context;
   const SamplePattern& p = w.pattern;
-  // Step 1.
+  // The sub-sample's cell position and lattice position.
   const float a = static_cast<float>(p.a0 + i * p.stepI);
   const float b = static_cast<float>(p.b0 + j * p.stepJ);
   const float lx = static_cast<float>(w.x - 1 + static_cast<double>(a));
   const float ly = static_cast<float>(w.y - 1 + static_cast<double>(b));
-  // Step 2: the point and its footprint, cached by key.
+  // The point and its footprint, cached by key.
   MapPixel(lx, ly, view.zoomDivisor, view.panX, view.panY, w.frameImage, w.view, &point, ScratchOf(w.job));
   float d[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   const TiledImage* image = ImageOfPoint(point, view, w.job);
@@ -184,7 +182,7 @@ void SampleSubpixel(CellWork& w, int32_t i, int32_t j, float sample[4], MappedPo
       }
     }
   }
-  // Steps 3-4.
+  // A special colour, or the anisotropic sample over the footprint.
   SamplerSettings& settings = w.view->samplerSettings;
   settings.hints[0] = point.samplerHints[0];
   settings.hints[1] = point.samplerHints[1];
@@ -197,7 +195,7 @@ void SampleSubpixel(CellWork& w, int32_t i, int32_t j, float sample[4], MappedPo
     SampleAnisotropic(d[0], d[1], d[2], d[3], point.inputU, point.inputV, kFootprintFull, image, sample, w.sharpen,
                       settings);
   }
-  // Step 5: where the pattern's edges last met the corners' statuses.
+  // Where the pattern's edges last met the corners' statuses.
   if (j == p.jFirst && point.status == context.statusTL) context.topX = a;
   if (j == p.jLast && point.status == context.statusBL) context.bottomX = a;
   if (i == p.iFirst && point.status == context.statusTL) context.leftY = b;
@@ -208,16 +206,16 @@ void SampleSubpixel(CellWork& w, int32_t i, int32_t j, float sample[4], MappedPo
 // context's rgba.
 void RenderCellSamples(CellWork& w, double a0, double b0, int32_t mode, float rgbaOut[4]) {
   CellContext& context = *w.context;
-  // Step 1.
+  // The seam crossings start at 0; only the pattern keeps the corner flags.
   context.topX = context.bottomX = context.leftY = context.rightY = 0.0f;
   if (mode != kSamplePattern) context.flags = 0;
-  // Steps 2-3.
+  // The pattern of the flags and an empty footprint cache.
   w.pattern = PatternForFlags(context.flags, a0, b0);
   for (int32_t s = 0; s < kFootprintSlots; ++s) {
     w.cache.key[s] = kUnsetKey;
     std::fill(w.cache.d[s], w.cache.d[s] + 4, 0.0f);
   }
-  // Step 4.
+  // Every sample of the pattern, shaded and summed by its alpha.
   double n = 0.0;
   float sumA = 0.0f, sumR = 0.0f, sumG = 0.0f, sumB = 0.0f;
   for (int32_t j = w.pattern.jFirst; j <= w.pattern.jLast; ++j) {
@@ -240,7 +238,7 @@ void RenderCellSamples(CellWork& w, double a0, double b0, int32_t mode, float rg
       sumB += alpha * sample[2];
     }
   }
-  // Step 5.
+  // Colour by alpha; alpha by the count of samples.
   if (sumA > 0.0f) {
     context.rgba[0] = sumR / sumA;
     context.rgba[1] = sumG / sumA;
@@ -402,7 +400,7 @@ int32_t ClassifyCellCorners(const CellContext& c) {
 }
 
 bool FindSeamCrossing(int32_t x, int32_t y, const double p0[2], const double p1[2], float keyA, float keyB,
-                      ProjectionView* view, const TiledImage* frameImage, TileJob* job, double* t,
+                      ProjectionView* view, const TiledImage* frameImage, RenderTile* job, double* t,
                       double crossing[2]) {
   CellWork w = {};
   w.view = view;
@@ -411,14 +409,14 @@ bool FindSeamCrossing(int32_t x, int32_t y, const double p0[2], const double p1[
   w.x = x;
   w.y = y;
   auto matches = [&](float key) { return key == keyA || key == keyB; };
-  // Step 1: both ends must show one of the two keys.
+  // Both ends must show one of the two keys.
   MappedPoint point;
   MapCellPosition(w, p0[0], p0[1], point);
   const float key0 = CornerKey(point);
   if (!matches(key0)) return false;
   MapCellPosition(w, p1[0], p1[1], point);
   if (!matches(CornerKey(point))) return false;
-  // Steps 2-3: bisection to 1/64 of the segment.
+  // Bisection to 1/64 of the segment.
   double lo = 0.0, hi = 1.0, mid = 0.0;
   double q[2] = {p0[0], p0[1]};
   for (int32_t k = 0; k < kSeamBisections; ++k) {
@@ -466,7 +464,7 @@ float WrapDelta(float d, int32_t wrapMode) {
 }
 
 void RenderCell(float rgbaOut[4], float sharpen, const TiledImage* frameImage, int32_t x, int32_t y,
-                ProjectionView* view, int32_t quality, CellContext& context, TileJob* job) {
+                ProjectionView* view, int32_t quality, CellContext& context, RenderTile* job) {
   CellWork w = {};
   w.view = view;
   w.frameImage = frameImage;
@@ -475,7 +473,7 @@ void RenderCell(float rgbaOut[4], float sharpen, const TiledImage* frameImage, i
   w.x = x;
   w.y = y;
   w.sharpen = sharpen;
-  // Steps 1-3: the corners and where they disagree.
+  // The corners and where they disagree.
   context.flags = 0;
   ReadCorner(view, x, y, context.statusBR, context.regionBR, context.outBR);
   ReadCorner(view, x - 1, y, context.statusBL, context.regionBL, context.outBL);
@@ -494,9 +492,8 @@ void RenderCell(float rgbaOut[4], float sharpen, const TiledImage* frameImage, i
   context.keyBL = KeyOf(context.statusBL, context.regionBL, context.outBL);
   context.keyTR = KeyOf(context.statusTR, context.regionTR, context.outTR);
   context.keyTL = KeyOf(context.statusTL, context.regionTL, context.outTL);
-  // Step 4.
+  // A cell that a seam crosses samples in point mode.
   view->samplerSettings.pointSample = context.flags != 0 ? 1 : 0;
-  // Step 5.
   switch (quality) {
     case kQualityGood:
       RenderCellSamples(w, 0.5, 0.5, kSampleCentre, rgbaOut);
@@ -513,23 +510,20 @@ void RenderCell(float rgbaOut[4], float sharpen, const TiledImage* frameImage, i
   }
 }
 
-void RenderTile(TileJob* job) {
+void RenderTileCells(RenderTile* job) {
   ProjectionView* view = &job->views[0];
   const VRect& tile = job->plan.tileRect;
-  // Step 1.
-  const int32_t quality = RenderQuality(gParams->outputMode, gParams->previewQuality);
-  const float sharpen = gParams->sharpen * 0.01f;
-  // Step 2.
+  const int32_t quality = RenderQuality(job->settings->view.outputMode, job->settings->previewQuality);
+  const float sharpen = job->settings->sharpen * 0.01f;
   ClearTileCells(job);
-  // Step 3, the line pass of the graticule and contour overlays, and the
-  // edge lines of steps 4.2 and 5 come here once the overlays draw lines.
-  // Step 4: the cell pass.
+  // The line pass of the graticule and contour overlays, and the edge lines,
+  // come here once the overlays draw lines. Then the cell pass.
   CellContext context = {};
   for (int32_t y = tile.top; y < tile.bottom; ++y) {
-    PrepareTileRow(job->engine, view, y);
+    PrepareTileRow(job, view, y);
     for (int32_t x = tile.left; x < tile.right; ++x) {
       float rgba[4];
-      RenderCell(rgba, sharpen, job->frameImage, x, y, view, quality, context, job);
+      RenderCell(rgba, sharpen, job->settings->frameImage, x, y, view, quality, context, job);
       if (!view->keepTransparency) {
         // Laid over the opaque backdrop.
         float backdrop[4] = {view->backdropColour[0], view->backdropColour[1], view->backdropColour[2], 1.0f};

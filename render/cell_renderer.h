@@ -12,8 +12,8 @@
 
 struct MappedPoint;
 struct ProjectionView;
+struct RenderTile;
 struct TiledImage;
-struct TileJob;
 
 // Render qualities.
 constexpr int32_t kQualityGood = 1;     // one isotropic sample per cell
@@ -49,10 +49,11 @@ struct CellContext {
 // value counts as best), else best.
 int32_t RenderQuality(int32_t outputMode, int32_t previewQuality);
 
-void RenderTile(TileJob* job);
+// Renders every cell of the tile from its mapped lattice.
+void RenderTileCells(RenderTile* tile);
 // One cell (pixel (x, y)); the context holds its corner data afterwards.
 void RenderCell(float rgbaOut[4], float sharpen, const TiledImage* frameImage, int32_t x, int32_t y,
-                ProjectionView* view, int32_t quality, CellContext& context, TileJob* job);
+                ProjectionView* view, int32_t quality, CellContext& context, RenderTile* job);
 
 // The key of a corner: region x 0.707192 + status + outOfRange x 3.1415925.
 float CornerKey(const MappedPoint& point);
@@ -63,7 +64,7 @@ int32_t ClassifyCellCorners(const CellContext& context);
 // Seam search between cell positions p0 and p1 (a, b in 0..1): six
 // bisections; false when a mapped point has neither key.
 bool FindSeamCrossing(int32_t x, int32_t y, const double p0[2], const double p1[2], float keyA, float keyB,
-                      ProjectionView* view, const TiledImage* frameImage, TileJob* job, double* t,
+                      ProjectionView* view, const TiledImage* frameImage, RenderTile* job, double* t,
                       double crossing[2]);
 
 // Means of two texture coordinates, across the wrap of the image; -1 is a

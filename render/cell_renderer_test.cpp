@@ -8,11 +8,11 @@
 #include "projection/mapped_point.h"
 #include "projection/output_projections.h"
 #include "projection/projection_view.h"
-#include "projection/rotation.h"
-#include "render/mipmap.h"
-#include "render/pixel_access.h"
+#include "projection/sphere/rotation.h"
+#include "render/imaging/mipmap.h"
+#include "render/imaging/pixel_access.h"
+#include "render/imaging/tiled_image.h"
 #include "render/tile_job.h"
-#include "render/tiled_image.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST(RenderQuality, PreviewsTakeTheirQualityAndEverythingElseTheBest) {
 struct SeamFixture {
   std::unique_ptr<ProjectionView> view = std::make_unique<ProjectionView>();
   TiledImage frame = {};
-  TileJob job = {};
+  RenderTile job = {};
   SeamFixture(double edgeB) {
     // Output v = (y + 1) / 64 for lattice row y on a 64-row frame image; the
     // picture's top edge (q = 0) lies where (v - 1/2) s a = -1/4.
@@ -126,7 +126,8 @@ TEST(RenderCell, AStraightSeamMixesBothSidesByTheirAreas) {
   MappedPoint cells[9];
   grid.cells = cells;
   grid.width = grid.height = 3;
-  f.view->job = &f.job;
+  grid.left = 63;
+  grid.top = 9;
   f.view->cells = &grid;
   for (int32_t y = 9; y <= 11; ++y)
     for (int32_t x = 63; x <= 65; ++x)

@@ -1,18 +1,13 @@
 #include "render/render_prep.h"
 
-#include "export/brick_sphere.h"
-#include "frame/engine_state.h"
-#include "frame/parameter_record.h"
-#include "frame/plugin_main.h"
-#include "nets/poly_net.h"
 #include "platform/crt_rand.h"
+#include "projection/brick_model.h"
 #include "projection/input_projections.h"
 #include "projection/lazy_tables.h"
 #include "projection/output_registry.h"
 #include "projection/projection_view.h"
-#include "projection/rotation.h"
+#include "projection/sphere/rotation.h"
 #include "render/tile_job.h"
-#include "render/tile_scheduler.h"
 
 namespace {
 
@@ -20,12 +15,12 @@ constexpr int32_t kBandRows = 8;
 
 // The mirrors output's two offset tables, drawn anew when the spin integer
 // changes: every coordinate ((rand() & 1023) - 512) / 80, in -6.4 .. 6.3875.
-void PrepareMirrorTables(Workspace* workspace) {
-  if (workspace->mirrorOffsetsKey == gParams->spinInteger) return;
-  workspace->mirrorOffsetsKey = gParams->spinInteger;
+void PrepareMirrorTables(MirrorOffsets* mirrors, int32_t spinInteger) {
+  if (mirrors->key == spinInteger) return;
+  mirrors->key = spinInteger;
   for (int32_t i = 0; i < kMirrorOffsetCount; ++i) {
-    double* a = workspace->mirrorOffsets[0][i];
-    double* b = workspace->mirrorOffsets[1][i];
+    double* a = mirrors->offsets[0][i];
+    double* b = mirrors->offsets[1][i];
     a[1] = ((CrtRand() & 1023) - 512) / 80.0;
     a[0] = ((CrtRand() & 1023) - 512) / 80.0;
     b[1] = ((CrtRand() & 1023) - 512) / 80.0;
@@ -35,30 +30,20 @@ void PrepareMirrorTables(Workspace* workspace) {
 
 }  // namespace
 
-bool StartFullRender() {
-  InstallRenderTileHooks();
-  JobSpec spec;
-  InitJobSpec(&spec);
-  return RunTiledJob(kJobRender, spec, 0) != kJobFailed;
-}
-
-void PrepareProjectionTables(TileJob* job) {
-  if (job == nullptr || job->views == nullptr) return;
-  ProjectionView* view = &job->views[0];
-  EngineState* engine = job->engine;
-  Workspace* workspace = engine != nullptr ? engine->workspace : nullptr;
-  // Step 1: a net's shape loads its face-mapping table by mapping one point;
-  // the nets' shapes bring their tables once they exist.
-  // Step 2: the tables of the output projection. The ProjectionLut loaders
-  // of the conformal squares are called here once they exist.
+void PrepareProjectionTables(RenderTile* tile) {
+  if (tile == nullptr || tile->views == nullptr || tile->settings == nullptr) return;
+  ProjectionView* view = &tile->views[0];
+  const RenderSettings& settings = *tile->settings;
+  // A net's shape loads its face-mapping table by mapping one point here
+  // once the nets' shapes bring their tables; the ProjectionLut loaders of
+  // the conformal squares are called here once they exist.
   switch (OutputRowOf(view->outputId).table) {
     case kTableBrickModel:
-      if (workspace != nullptr && workspace->brickModel.cells == nullptr) {
-        CreateBrickModel(&workspace->brickModel, engine, gParams->brickLayers,
-                         static_cast<uint8_t>(gParams->brickPlates), static_cast<uint8_t>(gParams->brickDiffusion),
-                         static_cast<uint32_t>(gParams->brickColorset));
+      if (view->brick != nullptr && view->brick->cells == nullptr) {
+        CreateBrickModel(view->brick, settings.brickLayers, static_cast<uint8_t>(settings.brickPlates),
+                         static_cast<uint8_t>(settings.brickDiffusion), static_cast<uint32_t>(settings.brickColorset));
         BuildRotationMatrix(view->longitude, view->latitude, view->spin, view->rotation);
-        FillBrickModel(&workspace->brickModel, engine, &view->rotation);
+        FillBrickModel(view->brick, *view, view->rotation);
       }
       break;
     case kTableEggArc:
@@ -70,54 +55,23 @@ void PrepareProjectionTables(TileJob* job) {
       if (view->curveTable != nullptr) RobinsonInverse(0.0f, view->curveTable);
       break;
     case kTableMirrorOffsets:
-      if (workspace != nullptr) PrepareMirrorTables(workspace);
+      if (settings.view.mirrors != nullptr) PrepareMirrorTables(settings.view.mirrors, settings.spinInteger);
       break;
     case kTableNone:
       break;
   }
-  // Step 3: the Mollweide input's table.
+  // The Mollweide input's table.
   if (InputRowOf(view->inputId).table == kInputTableMollweide && view->mollweideTable != nullptr)
     MollweideTheta(0.0f, view->mollweideTable);
 }
 
-void PrepareTileRow(EngineState* engine, ProjectionView* view, int32_t y) {
-  TileJob* job = view->job;
-  if (job == nullptr) return;
-  // Step 1: one sweep per band of 8 rows (division toward zero: row -1 is
-  // band 0).
+void PrepareTileRow(RenderTile* tile, ProjectionView* view, int32_t y) {
+  if (tile == nullptr) return;
+  // One sweep per band of 8 rows (division toward zero: row -1 is band 0).
   const int32_t band = y / kBandRows;
-  if (band == job->mapping.outputLookup.preparedBandKey) return;
-  // Steps 2-3: the output net's sweep over the band is built here once the
-  // nets' sweeps exist; until then a net view keeps its lookup as it is.
-  if (view->hasNet) job->mapping.outputLookup.preparedBandKey = band;
-  // Step 4: the soccer input's sweep, likewise.
-}
-
-void PixelCentreToViewPoint(float x, float y, float step, float panX, float panY, const TiledImage* frameImage,
-                            float* u, float* v, float* cu, float* cv, const ProjectionView* view) {
-  PixelToViewPoint(static_cast<float>(x + 0.5), static_cast<float>(y + 0.5), step, panX, panY, frameImage, u, v, cu,
-                   cv, view);
-}
-
-void PixelCentreToUnit(int32_t x, int32_t y, float* u, float* v, float width, float height) {
-  *u = static_cast<float>(2 * x + 1) / (2.0f * width);
-  *v = static_cast<float>(2 * y + 1) / (2.0f * height);
-}
-
-void GetSourceRectSize(EngineState* engine, float* width, float* height, float* aspect) {
-  const VRect& r = engine->imageRect;
-  *width = static_cast<float>(r.right - r.left);
-  *height = static_cast<float>(r.bottom - r.top);
-  *aspect = *height / *width;
-}
-
-void GetOutputSize(EngineState* engine, float* width, float* height, float* aspect) {
-  GetSourceRectSize(engine, width, height, aspect);
-  if (gParams->outputMode == kOutputModeExport && engine->workspace != nullptr) {
-    const TiledImage* target = engine->workspace->targetImage != nullptr ? engine->workspace->targetImage
-                                                                           : &engine->workspace->internalImage;
-    *width = static_cast<float>(target->levelWidth[0]);
-    *height = static_cast<float>(target->levelHeight[0]);
-    *aspect = *height / *width;
-  }
+  if (band == tile->mapping.outputLookup.preparedBandKey) return;
+  // The output net's sweep over the band, and the soccer input's, are built
+  // here once the nets' sweeps exist; until then a net view keeps its lookup
+  // as it is.
+  if (view->hasNet) tile->mapping.outputLookup.preparedBandKey = band;
 }

@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/engine_state.h"
-#include "frame/filter_record.h"
-#include "frame/memory.h"
-#include "frame/parameter_record.h"
-#include "frame/plugin_main.h"
 #include "nets/poly_net.h"
+#include "platform/memory.h"
 #include "projection/input_projections.h"
 #include "projection/lazy_tables.h"
 #include "projection/output_ids.h"
-#include "render/kernels.h"
-#include "render/mipmap.h"
-#include "render/tiled_image.h"
+#include "render/imaging/kernels.h"
+#include "render/imaging/mipmap.h"
+#include "render/imaging/tiled_image.h"
+#include "render/render_settings.h"
 
 namespace {
 
@@ -34,14 +31,14 @@ constexpr FaceLayout kVerticalCross = {
 constexpr FaceLayout kSixFrameStrip = {
     kFacesSixFrameStrip, 6, 1, {{5, 0}, {0, 0}, {3, 0}, {4, 0}, {1, 0}, {2, 0}}, {1, 4, 5, 2, 3, 0}};
 
-TiledImage* FaceImage(EngineState* engine, int32_t face) { return &engine->images[kFirstFaceImage + face]; }
+TiledImage* FaceImage(const RenderSettings& settings, int32_t face) { return &settings.faceImages[face]; }
 
-int32_t KernelKind() { return gParams->dehalo != 0 ? kKernelGaussian : kKernelLanczos; }
+int32_t KernelKind(const RenderSettings& settings) { return settings.dehalo != 0 ? kKernelGaussian : kKernelLanczos; }
 
 // The six faces hold this layout at this size.
-bool FacesAreCut(EngineState* engine, int32_t tag, int32_t width, int32_t height) {
+bool FacesAreCut(const RenderSettings& settings, int32_t tag, int32_t width, int32_t height) {
   for (int32_t face = 0; face < kCubeFaceCount; ++face) {
-    const TiledImage* image = FaceImage(engine, face);
+    const TiledImage* image = FaceImage(settings, face);
     if (image->contentState != tag || !ImageHasTiles(image) || image->levelWidth[0] != width ||
         image->levelHeight[0] != height) {
       return false;
@@ -74,19 +71,18 @@ void CopyLevel0Rect(const TiledImage* from, int32_t left, int32_t top, TiledImag
   }
 }
 
-bool SplitLayout(EngineState* engine, const FaceLayout& layout) {
-  const TiledImage* source = &engine->images[kSourceImage];
+bool SplitLayout(const RenderSettings& settings, const FaceLayout& layout) {
+  const TiledImage* source = settings.view.source;
   if (!ImageHasTiles(source)) return false;
-  // Step 1: nothing to do when the faces are cut already. The remainder
-  // columns and rows of a source not divisible by the layout are ignored.
+  // Nothing to do when the faces are cut already. The remainder columns and
+  // rows of a source not divisible by the layout are ignored.
   const int32_t w = source->levelWidth[0] / layout.columns;
   const int32_t h = source->levelHeight[0] / layout.rows;
-  if (FacesAreCut(engine, layout.tag, w, h)) return true;
-  // Step 2.
-  if (!CreateFaceImages(engine, w, h, layout.tag)) return false;
-  // Step 3: each face from its cell, then its pyramid.
+  if (FacesAreCut(settings, layout.tag, w, h)) return true;
+  if (!CreateFaceImages(settings, w, h, layout.tag)) return false;
+  // Each face from its cell, then its pyramid.
   for (int32_t face : layout.cutOrder) {
-    TiledImage* image = FaceImage(engine, face);
+    TiledImage* image = FaceImage(settings, face);
     CopyLevel0Rect(source, layout.cell[face][0] * w, layout.cell[face][1] * h, image);
     image->mipState = kMipLevel0Loaded;
     BuildMipmaps(image);
@@ -96,70 +92,68 @@ bool SplitLayout(EngineState* engine, const FaceLayout& layout) {
 
 }  // namespace
 
-bool CreateFaceImages(EngineState* engine, int32_t width, int32_t height, int32_t tag) {
-  const int32_t type = engine->images[kSourceImage].pixelType;
+bool CreateFaceImages(const RenderSettings& settings, int32_t width, int32_t height, int32_t tag) {
+  const int32_t type = settings.view.source->pixelType;
   for (int32_t face = 0; face < kCubeFaceCount; ++face) {
-    TiledImage* image = FaceImage(engine, face);
+    TiledImage* image = FaceImage(settings, face);
     // ImageCreate gives back the tiles of an earlier layout first.
     if (!ImageCreate(image, width, height, type, kWrapClamp, false)) {
-      ReleaseFaceImages(engine);
+      ReleaseFaceImages(settings);
       return false;
     }
     image->contentState = tag;
     image->edgeMode = kEdgeClamp;
-    BuildKernelTable(&image->kernel, KernelKind());
+    BuildKernelTable(&image->kernel, KernelKind(settings));
   }
   return true;
 }
 
-bool SplitHorizontalCross(EngineState* engine) { return SplitLayout(engine, kHorizontalCross); }
-bool SplitVerticalCross(EngineState* engine) { return SplitLayout(engine, kVerticalCross); }
-bool SplitSixFrameStrip(EngineState* engine) { return SplitLayout(engine, kSixFrameStrip); }
+bool SplitHorizontalCross(const RenderSettings& settings) { return SplitLayout(settings, kHorizontalCross); }
+bool SplitVerticalCross(const RenderSettings& settings) { return SplitLayout(settings, kVerticalCross); }
+bool SplitSixFrameStrip(const RenderSettings& settings) { return SplitLayout(settings, kSixFrameStrip); }
 
-void ReleaseFaceImages(EngineState* engine) {
-  for (int32_t face = 0; face < kCubeFaceCount; ++face) ImageRelease(FaceImage(engine, face));
+void ReleaseFaceImages(const RenderSettings& settings) {
+  for (int32_t face = 0; face < kCubeFaceCount; ++face) ImageRelease(FaceImage(settings, face));
 }
 
-void BuildInputPolyhedron(EngineState* engine, int32_t input) {
+void BuildInputPolyhedron(RenderSettings& settings) {
   // The page of the model takes the source's proportions.
-  const VRect& r = engine->imageRect;
-  const float aspect = static_cast<float>(r.bottom - r.top) / static_cast<float>(r.right - r.left);
+  const float aspect = settings.view.inHeight / settings.view.inWidth;
+  BufferProcs* procs = settings.view.bufferProcs;
   // A model left from an earlier render is rebuilt in place.
-  if (engine->polyModel == nullptr) {
-    engine->polyModel = static_cast<PolyNet*>(
-        AllocBlock(static_cast<int32_t>(sizeof(PolyNet)), &engine->polyModelHandle, HostBufferProcs()));
-    if (engine->polyModel == nullptr) return;
+  PolyNet*& model = *settings.inputNetSlot;
+  if (model == nullptr) {
+    model = static_cast<PolyNet*>(AllocBlock(static_cast<int32_t>(sizeof(PolyNet)), settings.inputNetHandle, procs));
+    if (model == nullptr) return;
   } else {
-    FreeNetArrays(engine->polyModel, HostBufferProcs());
+    FreeNetArrays(model, procs);
   }
-  PolyNet* net = engine->polyModel;
-  InitNet(net);
-  SetNetParams(net, aspect, 0.0f);
+  settings.view.inputNet = model;
+  InitNet(model);
+  SetNetParams(model, aspect, 0.0f);
   ShapeDescriptor shape;
   GetShapeDescriptor(kOutputSoccerBall, &shape);
-  BuildNet(net, shape.shapeId, 6, 0, 0.0, 0, HostBufferProcs(), 1);
+  BuildNet(model, shape.shapeId, 6, 0, 0.0, 0, procs, 1);
 }
 
-bool PrepareSource(EngineState* engine) {
-  TiledImage* source = &engine->images[kSourceImage];
-  const InputRow& input = InputRowOf(gParams->input);
-  // The cell row buffer and the source's kernel.
-  EnsureCellRowBuffer(engine);
-  BuildKernelTable(&source->kernel, KernelKind());
+bool PrepareSource(RenderSettings& settings) {
+  TiledImage* source = settings.view.source;
+  const InputRow& input = InputRowOf(settings.view.inputId);
+  BuildKernelTable(&source->kernel, KernelKind(settings));
   // The cube layouts are read from their six faces.
   bool ok = true;
   switch (input.faces) {
     case kInputFacesHorizontalCross:
-      ok = SplitHorizontalCross(engine);
+      ok = SplitHorizontalCross(settings);
       break;
     case kInputFacesVerticalCross:
-      ok = SplitVerticalCross(engine);
+      ok = SplitVerticalCross(settings);
       break;
     case kInputFacesSixFrameStrip:
-      ok = SplitSixFrameStrip(engine);
+      ok = SplitSixFrameStrip(settings);
       break;
     case kInputFacesNone:
-      ReleaseFaceImages(engine);
+      ReleaseFaceImages(settings);
       break;
   }
   // Every pyramid rebuilt from now on resamples.
@@ -170,13 +164,9 @@ bool PrepareSource(EngineState* engine) {
     source->edgeMode = input.edgeMode;
     BuildMipmaps(source);
   }
-  if (input.table == kInputTableSoccerNet) BuildInputPolyhedron(engine, input.id);
+  if (input.table == kInputTableSoccerNet) BuildInputPolyhedron(settings);
   // Both lazy tables are built anew on first use in this render.
-  if (engine->workspace != nullptr) {
-    MarkLazyTable(engine->workspace->mollweideTable);
-    MarkLazyTable(engine->workspace->curveTable);
-  }
-  engine->importRow = 0;
-  engine->sourcePrepared = 1;
+  if (settings.view.mollweideTable != nullptr) MarkLazyTable(settings.view.mollweideTable);
+  if (settings.view.curveTable != nullptr) MarkLazyTable(settings.view.curveTable);
   return ok;
 }

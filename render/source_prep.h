@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct EngineState;
+struct RenderSettings;
 
 // Content tags of the face images: which layout they were cut from.
 constexpr int32_t kFacesHorizontalCross = 101;
@@ -14,22 +14,23 @@ constexpr int32_t kFacesVerticalCross = 102;
 constexpr int32_t kFacesSixFrameStrip = 103;
 constexpr int32_t kCubeFaceCount = 6;
 
-// Prepares the source for the current settings (gParams). False when the
-// face images of a cube layout could not be made: the face images are then
+// Prepares the source for the settings of the render. False when the face
+// images of a cube layout could not be made: the face images are then
 // released and the render must not run.
-bool PrepareSource(EngineState* engine);
+bool PrepareSource(RenderSettings& settings);
 
-// Creates engine images 3 to 8 (faces 0 to 5) at width x height with the
-// source's pixel type, tagged with the layout. All or nothing: when one
-// cannot be created, every face image is released and the answer is false.
-bool CreateFaceImages(EngineState* engine, int32_t width, int32_t height, int32_t tag);
+// Creates the six face images at width x height with the source's pixel
+// type, tagged with the layout. All or nothing: when one cannot be created,
+// every face image is released and the answer is false.
+bool CreateFaceImages(const RenderSettings& settings, int32_t width, int32_t height, int32_t tag);
 // Cut the source image into the face images by their layout, unless the six
 // faces of that layout are already cut at the size it gives. False when the
 // faces could not be made.
-bool SplitHorizontalCross(EngineState* engine);
-bool SplitVerticalCross(EngineState* engine);
-bool SplitSixFrameStrip(EngineState* engine);
+bool SplitHorizontalCross(const RenderSettings& settings);
+bool SplitVerticalCross(const RenderSettings& settings);
+bool SplitSixFrameStrip(const RenderSettings& settings);
 // Frees the face images; their tags go back to 0.
-void ReleaseFaceImages(EngineState* engine);
-// Builds the polyhedral model that the soccer input samples through.
-void BuildInputPolyhedron(EngineState* engine, int32_t input);
+void ReleaseFaceImages(const RenderSettings& settings);
+// Builds the polyhedral model that the soccer input samples through, in the
+// engine's slot, and points the view settings at it.
+void BuildInputPolyhedron(RenderSettings& settings);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "export/brick_sphere.h"
-#include "projection/elementary_math.h"
+#include "platform/elementary_math.h"
+#include "projection/brick_model.h"
 #include "projection/input_projections.h"
 #include "projection/mapped_point.h"
 #include "projection/output_registry.h"

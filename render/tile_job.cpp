@@ -3,39 +3,44 @@
 #include <chrono>
 #include <new>
 
-#include "frame/engine_state.h"
-#include "frame/memory.h"
-#include "frame/output_compositing.h"
-#include "frame/plugin_main.h"
 #include "nets/poly_net.h"
+#include "platform/memory.h"
 #include "projection/output_projections.h"
 #include "projection/projection_view.h"
 #include "render/cell_renderer.h"
 #include "render/render_prep.h"
-#include "render/source_import.h"
 
 namespace {
 
 RenderStatistics gStatistics = {};
 
-void RunTileHook(TileJob* job) { RunRenderJob(job, job->kind); }
+bool SetupTileHook(TileJob* job) {
+  job->work = MakeRenderTile(job->plan, static_cast<const RenderSettings*>(job->spec.context));
+  return job->work != nullptr;
+}
 
-// The counts of a handed-over tile, timed around its compositing.
+void RunTileHook(TileJob* job) {
+  if (RenderTile* tile = RenderTileOf(job)) RenderJobViews(tile);
+}
+
+// The frame composites a handed-over tile; the counts are taken around it.
 void HandOverTileHook(TileJob* job) {
+  RenderTile* tile = RenderTileOf(job);
+  if (tile == nullptr || tile->views == nullptr || tile->views[0].cells == nullptr) return;
   const auto start = std::chrono::steady_clock::now();
-  CompositeTile(job);
+  if (tile->settings->handOverTile != nullptr) tile->settings->handOverTile(*tile);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  const VRect& tile = job->plan.tileRect;
+  const VRect& rect = tile->plan.tileRect;
   gStatistics.tiles += 1;
-  gStatistics.pixels += static_cast<int64_t>(tile.right - tile.left) * (tile.bottom - tile.top);
-  gStatistics.mapCalls += job->mapping.mapCalls;
-  if (job->views != nullptr) gStatistics.texelReads += job->views[0].samplerSettings.texelReads;
+  gStatistics.pixels += static_cast<int64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+  gStatistics.mapCalls += tile->mapping.mapCalls;
+  gStatistics.texelReads += tile->views[0].samplerSettings.texelReads;
   gStatistics.compositeSeconds += elapsed.count();
 }
 
 void ReleaseTileHook(TileJob* job) {
-  ReleaseTileCaches(job);
-  FreeTileJob(job);
+  FreeRenderTile(RenderTileOf(job));
+  job->work = nullptr;
 }
 
 }  // namespace
@@ -43,49 +48,54 @@ void ReleaseTileHook(TileJob* job) {
 void ResetRenderStatistics() { gStatistics = {}; }
 const RenderStatistics& CurrentRenderStatistics() { return gStatistics; }
 
-int32_t ViewsPerJob(int32_t kind) { return 1; }
+int32_t ViewsPerJob() { return 1; }
 
-void InitJobSpec(JobSpec* spec) {
-  spec->image = nullptr;
-  spec->level = -1;
-  spec->rect = VRect{0, 0, 0, 0};
+bool StartFullRender(const RenderSettings& settings) {
+  const TileHooks hooks = {SetupTileHook, RunTileHook, HandOverTileHook, ReleaseTileHook, true};
+  SetTileHooks(kJobRender, &hooks);
+  const JobSpec spec = {nullptr, -1, VRect{0, 0, 0, 0}, &settings};
+  return RunTiledJob(kJobRender, spec, 0) != kJobFailed;
 }
 
-void InstallRenderTileHooks() {
-  const RenderTileHooks hooks = {SetupRenderTile, RunTileHook, HandOverTileHook, ReleaseTileHook};
-  SetRenderTileHooks(&hooks);
-}
-
-bool SetupRenderTile(TileJob* job) {
-  const int32_t count = ViewsPerJob(job->kind);
-  job->views = new (std::nothrow) ProjectionView[count]();
-  job->grids = new (std::nothrow) CellGrid[count]();
-  if (job->views == nullptr || job->grids == nullptr) {
-    FreeTileJob(job);
-    return false;
+RenderTile* MakeRenderTile(const TilingPlan& plan, const RenderSettings* settings) {
+  RenderTile* tile = new (std::nothrow) RenderTile{};
+  if (tile == nullptr) return nullptr;
+  tile->plan = plan;
+  tile->settings = settings;
+  const int32_t count = ViewsPerJob();
+  tile->views = new (std::nothrow) ProjectionView[count]();
+  tile->grids = new (std::nothrow) CellGrid[count]();
+  if (tile->views == nullptr || tile->grids == nullptr) {
+    FreeRenderTile(tile);
+    return nullptr;
   }
-  job->viewCount = count;
-  const bool grids = AllocCellGrids(job, 0, count);
-  InitTileJob(job, job->kind, 0, count, job->spec);
-  return grids;
+  tile->viewCount = count;
+  if (!AllocCellGrids(tile, 0, count)) {
+    FreeRenderTile(tile);
+    return nullptr;
+  }
+  PrepareRenderJob(tile);
+  return tile;
 }
 
-bool AllocCellGrids(TileJob* job, int32_t firstView, int32_t viewCount) {
+bool AllocCellGrids(RenderTile* tile, int32_t firstView, int32_t viewCount) {
   bool all = true;
-  job->plan.gridWidth = (job->plan.tileRect.right - job->plan.tileRect.left) + 2;
-  job->plan.gridHeight = (job->plan.tileRect.bottom - job->plan.tileRect.top) + 2;
-  const int64_t bytes = static_cast<int64_t>(job->plan.gridWidth) * job->plan.gridHeight *
+  tile->plan.gridWidth = (tile->plan.tileRect.right - tile->plan.tileRect.left) + 2;
+  tile->plan.gridHeight = (tile->plan.tileRect.bottom - tile->plan.tileRect.top) + 2;
+  const int64_t bytes = static_cast<int64_t>(tile->plan.gridWidth) * tile->plan.gridHeight *
                         static_cast<int64_t>(sizeof(MappedPoint));
+  BufferProcs* procs = tile->settings != nullptr ? tile->settings->view.bufferProcs : nullptr;
   for (int32_t i = firstView; i < firstView + viewCount; ++i) {
-    ProjectionView& view = job->views[i];
-    CellGrid& grid = job->grids[i];
+    ProjectionView& view = tile->views[i];
+    CellGrid& grid = tile->grids[i];
     view.viewIndex = i;
     view.viewTag = i + 1000;
-    view.job = job;
-    grid.width = job->plan.gridWidth;
-    grid.height = job->plan.gridHeight;
+    grid.width = tile->plan.gridWidth;
+    grid.height = tile->plan.gridHeight;
+    grid.left = tile->plan.tileRect.left - 1;
+    grid.top = tile->plan.tileRect.top - 1;
     grid.cells = bytes > 0 && bytes <= INT32_MAX
-                     ? static_cast<MappedPoint*>(HostAllocBuffer(static_cast<int32_t>(bytes), &grid.buffer))
+                     ? static_cast<MappedPoint*>(HostAllocBuffer(static_cast<int32_t>(bytes), &grid.buffer, procs))
                      : nullptr;
     view.cells = grid.cells != nullptr ? &grid : nullptr;
     all = all && grid.cells != nullptr;
@@ -93,99 +103,66 @@ bool AllocCellGrids(TileJob* job, int32_t firstView, int32_t viewCount) {
   return all;
 }
 
-void InitTileJob(TileJob* job, int32_t kind, int32_t firstView, int32_t viewCount, const JobSpec& spec) {
-  job->kind = kind;
-  job->engine = gEngine;
-  job->frameImage = OutputFrameImage();
-  job->viewCount = viewCount;
-  job->spec = spec;
-  if (kind == kJobRender) PrepareRenderJob(job);
+void PrepareRenderJob(RenderTile* tile) {
+  // The lookups start empty.
+  InitLevelRecord(&tile->mapping.outputLookup);
+  tile->mapping.outputLookup.preparedBandKey = -9999999;
+  tile->mapping.lastDotIndex = 0;
+  InitGeomList(&tile->mapping.outputLookup.sweepHead);
+  InitGeomList(&tile->mapping.inputLookup.sweepHead);
+  InitLevelRecord(&tile->mapping.inputLookup);
+  // The views, then every table the output projection reads.
+  SetupRenderViews(tile);
+  PrepareProjectionTables(tile);
 }
 
-void PrepareRenderJob(TileJob* job) {
-  // Steps 1-4: the lookups start empty.
-  InitLevelRecord(&job->mapping.outputLookup);
-  job->mapping.outputLookup.preparedBandKey = -9999999;
-  job->mapping.lastDotIndex = 0;
-  InitGeomList(&job->mapping.outputLookup.sweepHead);
-  InitGeomList(&job->mapping.inputLookup.sweepHead);
-  InitLevelRecord(&job->mapping.inputLookup);
-  // Steps 5-6: the views, then every table the output projection reads.
-  SetupRenderViews(job->engine, job->views, job->viewCount, job->frameImage, job);
-  PrepareProjectionTables(job);
-}
-
-void SetupRenderViews(EngineState* engine, ProjectionView* views, int32_t viewCount, TiledImage* frameImage,
-                      TileJob* job) {
-  if (views == nullptr || viewCount < 1) return;
-  ProjectionView* view = &views[0];
-  view->source = &engine->images[kSourceImage];
-  view->job = job;
-  SetViewOutputSize(engine, view);
+void SetupRenderViews(RenderTile* tile) {
+  if (tile->views == nullptr || tile->viewCount < 1 || tile->settings == nullptr) return;
+  ProjectionView* view = &tile->views[0];
+  view->source = tile->settings->view.source;
+  SetViewOutputSize(tile->settings->view, view);
   InitSamplerSettings(view->samplerSettings);
-  SetupView(engine, view, &job->mapping.outputLookup);
+  SetupView(tile->settings->view, tile->plan.tileIndex == 0, view, &tile->mapping.outputLookup);
 }
 
-void FreeCellGrids(TileJob* job) {
-  if (job->views == nullptr || job->grids == nullptr) return;
-  for (int32_t i = 0; i < job->viewCount; ++i) {
-    CellGrid& grid = job->grids[i];
-    if (grid.cells != nullptr) HostFreeBuffer(&grid.cells, &grid.buffer);
-    job->views[i].cells = nullptr;
+void FreeCellGrids(RenderTile* tile) {
+  if (tile->views == nullptr || tile->grids == nullptr) return;
+  BufferProcs* procs = tile->settings != nullptr ? tile->settings->view.bufferProcs : nullptr;
+  for (int32_t i = 0; i < tile->viewCount; ++i) {
+    CellGrid& grid = tile->grids[i];
+    if (grid.cells != nullptr) HostFreeBuffer(&grid.cells, &grid.buffer, procs);
+    tile->views[i].cells = nullptr;
   }
 }
 
-void FreeTileJob(TileJob* job) {
-  FreeCellGrids(job);
-  delete[] job->views;
-  delete[] job->grids;
-  job->views = nullptr;
-  job->grids = nullptr;
-  job->viewCount = 0;
+void FreeRenderTile(RenderTile* tile) {
+  if (tile == nullptr) return;
+  FreeCellGrids(tile);
+  delete[] tile->views;
+  delete[] tile->grids;
+  delete tile;
 }
 
-void ReleaseTileCaches(TileJob* job) {
-  // The nets' sweep lists are emptied here once the nets build them.
+void RenderJobViews(RenderTile* tile) {
+  if (tile->views == nullptr || tile->views[0].cells == nullptr) return;
+  for (int32_t i = 0; i < ViewsPerJob(); ++i) MapTileLattice(&tile->views[i], tile);
+  RenderTileCells(tile);
 }
 
-void RunRenderJob(TileJob* job, int32_t kind) {
-  if (job != nullptr && kind == kJobRender) RenderJobViews(job);
-}
-
-void RenderJobViews(TileJob* job) {
-  if (job->views == nullptr || job->views[0].cells == nullptr) return;
-  for (int32_t i = 0; i < ViewsPerJob(job->kind); ++i) MapTileLattice(job->engine, &job->views[i], job);
-  RenderTile(job);
-}
-
-void MapTileLattice(EngineState* engine, ProjectionView* view, TileJob* job) {
-  const VRect& tile = job->plan.tileRect;
-  for (int32_t y = tile.top - 1; y <= tile.bottom; ++y) {
-    PrepareTileRow(engine, view, y);
-    for (int32_t x = tile.left - 1; x <= tile.right; ++x)
+void MapTileLattice(ProjectionView* view, RenderTile* tile) {
+  const VRect& rect = tile->plan.tileRect;
+  for (int32_t y = rect.top - 1; y <= rect.bottom; ++y) {
+    PrepareTileRow(tile, view, y);
+    for (int32_t x = rect.left - 1; x <= rect.right; ++x)
       MapPixel(static_cast<float>(x), static_cast<float>(y), view->zoomDivisor, view->panX, view->panY,
-               job->frameImage, view, CellAt(x, y, view), &job->mapping);
+               tile->settings->frameImage, view, CellAt(x, y, view), &tile->mapping);
   }
 }
 
-void ClearTileCells(TileJob* job) {
-  const VRect& tile = job->plan.tileRect;
-  for (int32_t y = tile.top; y < tile.bottom; ++y)
-    for (int32_t x = tile.left; x < tile.right; ++x) ClearCellPlanes(x, y, &job->views[0]);
-}
-
-void CompositeTile(TileJob* job) {
-  if (job->views == nullptr || job->views[0].cells == nullptr) return;
-  const VRect& tile = job->plan.tileRect;
-  const CompositeSetup setup = CompositeSetupFor(job->plan);
-  const int32_t width = tile.right - tile.left;
-  if (width <= 0) return;
-  for (int32_t y = tile.top; y < tile.bottom; ++y) {
-    // The row's cells lie side by side in the grid.
-    const MappedPoint* first = CellAt(tile.left, y, &job->views[0]);
-    if (first == nullptr || CellAt(tile.right - 1, y, &job->views[0]) == nullptr) continue;
-    CompositeRow(setup, tile.left, y, width, first);
-  }
+void ClearTileCells(RenderTile* tile) {
+  const VRect& rect = tile->plan.tileRect;
+  for (int32_t y = rect.top; y < rect.bottom; ++y)
+    for (int32_t x = rect.left; x < rect.right; ++x) ClearCellPlanes(x, y, &tile->views[0]);
 }
 
 void SetCellRGBA(int32_t x, int32_t y, const ProjectionView* view, const float rgba[4]) {

@@ -1,7 +1,7 @@
 #pragma once
 // Render tile jobs and cell grids: a render tile's views and its lattice of
 // mapped samples, set up on the host's thread, mapped and rendered on the
-// tile's worker, and handed to the output compositing on the host's thread.
+// tile's worker, and handed to the frame's compositing on the host's thread.
 //
 // A tile's CellGrid covers lattice columns left - 1 .. right and rows
 // top - 1 .. bottom of the tile rectangle (one cell of border on every
@@ -13,27 +13,35 @@
 
 #include <cstdint>
 
-#include "host/plugin_api.h"
 #include "projection/mapped_point.h"
+#include "projection/output_projections.h"
 #include "projection/projection_view.h"
-#include "render/tile_scheduler.h"
+#include "render/imaging/tile_scheduler.h"
+#include "render/render_settings.h"
 
-struct EngineState;
+// The scheduler's job kind of render tiles.
+constexpr int32_t kJobRender = 2;
 
-struct CellGrid {
-  MappedPoint* cells;  // width x height records, row after row; null when not allocated
-  BufferID buffer;     // the host buffer of the cells, null for a global block
-  int32_t width;       // tile columns + 2
-  int32_t height;      // tile rows + 2
+// One render tile: the renderer's record behind a scheduler tile of kind
+// kJobRender.
+struct RenderTile {
+  TilingPlan plan;  // the job's plan with this tile's index and rectangle
+  const RenderSettings* settings;
+  MappingScratch mapping;  // the face lookups and counts of the tile's mapping
+  ProjectionView* views;   // owned; viewCount of them
+  CellGrid* grids;         // owned; one per view
+  int32_t viewCount;
 };
 
-int32_t ViewsPerJob(int32_t kind);
+int32_t ViewsPerJob();
 
-// The render job's JobSpec: no image, level -1, an empty rect.
-void InitJobSpec(JobSpec* spec);
+// The render tile behind a scheduler tile of kind kJobRender.
+inline RenderTile* RenderTileOf(const TileJob* job) { return static_cast<RenderTile*>(job->work); }
 
-// The scheduler's hooks for render tiles (StartFullRender installs them).
-void InstallRenderTileHooks();
+// Runs one render job (128 x 128 tiles) over the render area with the
+// settings, which must outlive the call. Returns false when the job failed
+// (a tile or its thread could not be started).
+bool StartFullRender(const RenderSettings& settings);
 
 // What the render tiles handed over since the last reset: the benchmark's
 // counts. Host's thread.
@@ -47,38 +55,29 @@ struct RenderStatistics {
 void ResetRenderStatistics();
 const RenderStatistics& CurrentRenderStatistics();
 
-// Host's thread: views, grids, lookups and tables of a new render tile.
-// False when the views or a grid could not be allocated (the tile then
-// renders nothing).
-bool SetupRenderTile(TileJob* job);
-bool AllocCellGrids(TileJob* job, int32_t firstView, int32_t viewCount);
-void InitTileJob(TileJob* job, int32_t kind, int32_t firstView, int32_t viewCount, const JobSpec& spec);
-void PrepareRenderJob(TileJob* job);
-void SetupRenderViews(EngineState* engine, ProjectionView* views, int32_t viewCount, TiledImage* frameImage,
-                      TileJob* job);
-// Frees the grids and the views (the scheduler frees the job itself).
-void FreeCellGrids(TileJob* job);
-void FreeTileJob(TileJob* job);
-void ReleaseTileCaches(TileJob* job);
+// Host's thread: a new render tile for the scheduler's tile, with its views,
+// grids, lookups and tables. Null when the tile or its views or a grid could
+// not be allocated (the tile then renders nothing).
+RenderTile* MakeRenderTile(const TilingPlan& plan, const RenderSettings* settings);
+bool AllocCellGrids(RenderTile* tile, int32_t firstView, int32_t viewCount);
+void PrepareRenderJob(RenderTile* tile);
+void SetupRenderViews(RenderTile* tile);
+// Frees the grids, the views and the tile.
+void FreeCellGrids(RenderTile* tile);
+void FreeRenderTile(RenderTile* tile);
 
 // Worker.
-void RunRenderJob(TileJob* job, int32_t kind);
-void RenderJobViews(TileJob* job);
-void MapTileLattice(EngineState* engine, ProjectionView* view, TileJob* job);
-void ClearTileCells(TileJob* job);
+void RenderJobViews(RenderTile* tile);
+void MapTileLattice(ProjectionView* view, RenderTile* tile);
+void ClearTileCells(RenderTile* tile);
 
-// Host's thread: every pixel of the tile rectangle (not the border) to the
-// output compositing.
-void CompositeTile(TileJob* job);
-
-// The cell of lattice point (x, y) of the view's tile; null outside the grid
+// The cell of lattice point (x, y) of the view's grid; null outside the grid
 // or without a grid. Inline: the renderer asks for every corner of every cell.
 inline MappedPoint* CellAt(int32_t x, int32_t y, const ProjectionView* view) {
-  if (view == nullptr || view->job == nullptr || view->cells == nullptr) return nullptr;
+  if (view == nullptr || view->cells == nullptr) return nullptr;
   const CellGrid* grid = view->cells;
-  const VRect& tile = view->job->plan.tileRect;
-  const int32_t column = x - tile.left + 1;
-  const int32_t row = y - tile.top + 1;
+  const int32_t column = x - grid->left;
+  const int32_t row = y - grid->top;
   if (column < 0 || row < 0 || column >= grid->width || row >= grid->height) return nullptr;
   return &grid->cells[static_cast<int64_t>(row) * grid->width + column];
 }

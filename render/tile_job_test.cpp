@@ -7,7 +7,7 @@
 
 #include "projection/mapped_point.h"
 #include "projection/projection_view.h"
-#include "render/tile_scheduler.h"
+#include "render/imaging/tile_scheduler.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ TEST(CellGrid, OneCellOfBorderAroundTheTile) {
     int32_t width, height;
   } cases[] = {{VRect{0, 0, 128, 128}, 130, 130}, {VRect{128, 256, 200, 300}, 46, 74}};
   for (const auto& c : cases) {
-    TileJob job = {};
-    job.kind = kJobRender;
+    RenderTile job = {};
     job.plan.tileRect = c.tile;
     auto view = std::make_unique<ProjectionView>();
     job.views = view.get();
@@ -71,7 +70,7 @@ void ReleaseNothing(TileJob*) {}
 
 struct ScriptedRender {
   SchedulerHost host = {};
-  RenderTileHooks hooks = {SetupNothing, RunNothing, Record, ReleaseNothing};
+  TileHooks hooks = {SetupNothing, RunNothing, Record, ReleaseNothing, true};
   explicit ScriptedRender(std::vector<int16_t> answers) {
     gAdvances = 0;
     gHostAnswer = 0;
@@ -83,19 +82,19 @@ struct ScriptedRender {
     host.renderArea = Area;
     host.advanceHostState = Advance;
     SetSchedulerHost(&host);
-    SetRenderTileHooks(&hooks);
+    SetTileHooks(kJobRender, &hooks);
     SetWorkerSlotLimit(1);  // tiles finish in order
   }
   ~ScriptedRender() {
     SetWorkerSlotLimit(0);
-    SetRenderTileHooks(nullptr);
+    SetTileHooks(kJobRender, nullptr);
     SetSchedulerHost(nullptr);
   }
 };
 
 TEST(RenderJob, TheFirstHostErrorStaysTheResultAndItsTileIsNotComposited) {
   ScriptedRender render({0, -1});
-  JobSpec spec = {nullptr, -1, VRect{0, 0, 0, 0}};
+  JobSpec spec = {nullptr, -1, VRect{0, 0, 0, 0}, nullptr};
   EXPECT_EQ(RunTiledJob(kJobRender, spec, 0), kJobCompleted);
   EXPECT_EQ(gAdvances, 4);
   EXPECT_EQ(gHostAnswer, -1);  // the later successes did not overwrite it
@@ -104,7 +103,7 @@ TEST(RenderJob, TheFirstHostErrorStaysTheResultAndItsTileIsNotComposited) {
 
 TEST(RenderJob, ACancelAfterAnEarlierErrorStillStopsTheFinalRender) {
   ScriptedRender render({0, -1, -128});
-  JobSpec spec = {nullptr, -1, VRect{0, 0, 0, 0}};
+  JobSpec spec = {nullptr, -1, VRect{0, 0, 0, 0}, nullptr};
   EXPECT_EQ(RunTiledJob(kJobRender, spec, 0), kJobCancelled);
   EXPECT_EQ(gHostAnswer, -128);
   EXPECT_EQ(gAdvances, 3);  // the tile after the cancel is neither asked for nor composited

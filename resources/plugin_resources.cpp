@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "frame/script_enums.h"
+#include "resources/script_enums.h"
 
 const TerminologyParameter kTerminologyParameters[kTerminologyParameterCount] = {
     {"version", "Vers", "long", "version", 0x8000},

@@ -53,6 +53,10 @@ done
 # set to the id.
 "${run[@]}" "$out/sample.png" "$out/seed.png" --set output=1 >/dev/null
 cached="$TMPDIR/Orbimap 2 cached settings D"
+if [ ! -f "$cached" ] && [ -n "${WINEPREFIX:-}" ]; then
+  # Under wine the plug-in's temp folder is the prefix's own.
+  cached=$(find "$WINEPREFIX/drive_c" -name 'Orbimap 2 cached settings D' -newer "$out/sample.png" | head -n 1)
+fi
 for id in 338 800 1038 1039 1040 1041 1042 1043 1046 1047; do
   preset="$out/hidden$id.k7k"
   cp "$cached" "$preset"

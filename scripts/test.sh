@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Runs every test of both targets: native, native under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the threaded code and whole renders under
-# ThreadSanitizer, and the Windows build under wine.
+# Runs every test of both targets: the layer check, native, native under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the threaded code and whole
+# renders under ThreadSanitizer, and the Windows build under wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
 
 "$root/scripts/install-deps.sh"
+
+# The includes point one way down the layers.
+"$root/scripts/check-layers.sh"
 
 run_native() {  # build-dir, extra cmake options..., then -- ctest options
   local dir=$1; shift
@@ -25,7 +28,7 @@ run_native "$root/build/native"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_native "$root/build/asan" -DORBIMAP_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug
 TSAN_OPTIONS=halt_on_error=1 \
-  run_native "$root/build/tsan" -DORBIMAP_SANITIZE=thread -- -R '^(render_|platform_|frame_render_driver_test)'
+  run_native "$root/build/tsan" -DORBIMAP_SANITIZE=thread -- -R '^(imaging_|render_|platform_|entry_render_driver_test)'
 
 # Windows: the cross-built libraries, a private wine prefix, and a virtual
 # display for the windows the dialog code opens.

@@ -1,0 +1,2 @@
+// Image lists are Windows objects: a Linux build never records one.
+void DestroyImageList(void*) {}
