@@ -114,4 +114,29 @@ TEST_F(EngineStateTest, CellRowBufferGrowsToTheAreaWidth) {
   EXPECT_EQ(host.result, 0);
 }
 
+TEST_F(EngineStateTest, ACellRowBufferThatCannotBeGrownCancelsTheRender) {
+  ComputeImageGeometry(engine.get());
+  SetBufferSizes(engine.get());
+  ASSERT_TRUE(AllocEngineBuffers(engine.get()));
+  // A render area so wide that its row of cells exceeds any block the
+  // filter can ask for.
+  VRect area;
+  StoreRenderArea(*MakeVRect(&area, 0, 0, 2000000000, 1));
+  gStatusCode = 0;
+  EnsureCellRowBuffer(engine.get());
+  EXPECT_EQ(gStatusCode, 225);
+  EXPECT_EQ(host.result, -128);
+  EXPECT_EQ(engine->cellRowBuffer, nullptr);
+  EXPECT_EQ(engine->cellRowBufferSize, 0);
+  // The next render asks again and gets its buffer.
+  host.result = 0;
+  gStatusCode = 0;
+  StoreRenderArea(*MakeVRect(&area, 0, 0, 500, 1));
+  EnsureCellRowBuffer(engine.get());
+  EXPECT_NE(engine->cellRowBuffer, nullptr);
+  EXPECT_EQ(engine->cellRowBufferSize, 504 * static_cast<int32_t>(sizeof(MappedPoint)));
+  EXPECT_EQ(host.result, 0);
+  EXPECT_EQ(gStatusCode, 0);
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "frame/engine_state.h"
 #include "frame/parameter_record.h"
@@ -200,8 +202,14 @@ TEST_F(FilterRecordTest, RectangleHelpers) {
 }
 
 TEST_F(FilterRecordTest, ProgressAndAbortCallTheHost) {
+  // The host hears one more than was done.
   ReportProgress(0, 4);
-  EXPECT_EQ(host.progressCalls, 1);
+  ReportProgress(999, 1000);
+  const std::vector<std::pair<int32_t, int32_t>> heard = {{1, 4}, {1000, 1000}};
+  EXPECT_EQ(host.progress, heard);
+  host.record.progressProc = nullptr;
+  ReportProgress(3, 4);  // a host without progress hears nothing, and nothing breaks
+  EXPECT_EQ(host.progress, heard);
   host.abortAfterPolls = 0;
   EXPECT_TRUE(HostAbortRequested());
   host.record.abortProc = nullptr;

@@ -150,3 +150,29 @@ TEST_F(PreviewAreaTest, TheProxyFetchCopiesTheHostsZoomedPlanesAsBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PreviewAreaTest, AFailedProxyFetchKeepsTheHostsCodeAndThePlanesFetchedSoFar) {
+  // The host answers the request for the second plane with an error.
+  MakeVRect(&engine->previewControlRect, 0, 0, 120, 90);
+  params->zoomDivisor = 1;
+  SetupPreviewArea(engine.get(), 1);
+  AllocPreviewBuffer(engine.get());
+  ASSERT_NE(engine->previewBuffer, nullptr);
+  const int32_t planeSize = engine->previewPlaneSize;
+  std::memset(engine->previewBuffer, 7, static_cast<size_t>(3) * planeSize);
+  host.failAdvanceAfter = 1;
+  host.advanceError = -36;
+  gStatusCode = 0;
+  FetchProxyPreview(engine.get());
+  EXPECT_EQ(HostResult(), -36);
+  EXPECT_EQ(gStatusCode, 109);
+  EXPECT_EQ(host.advanceCalls, 2);  // no request for the third plane
+  // Plane 0 holds the host's first samples; planes 1 and 2 are untouched.
+  EXPECT_EQ(engine->previewBuffer[0], host.source[host.PixelOffset(0, 0)]);
+  EXPECT_EQ(engine->previewBuffer[5 * 120 + 9], host.source[host.PixelOffset(9, 5)]);
+  for (int32_t i = planeSize; i < 3 * planeSize; ++i) ASSERT_EQ(engine->previewBuffer[i], 7) << i;
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "frame/engine_state.h"
@@ -65,10 +66,12 @@ struct FakeHost {
   bool failLock = false;
   int32_t abortAfterPolls = -1;  // abortProc answers true from this poll on
   int32_t abortPolls = 0;
+  int32_t failAdvanceAfter = -1;  // advanceState answers advanceError once this many calls have succeeded
+  int16_t advanceError = -36;
   int32_t advanceCalls = 0;
   int32_t newCalls = 0;
   int32_t lockCalls = 0;
-  int32_t progressCalls = 0;
+  std::vector<std::pair<int32_t, int32_t>> progress;  // what progressProc received: (done, total)
   std::vector<std::unique_ptr<HostHandleData>> handles;
   std::vector<std::unique_ptr<HostBufferData>> buffers;
 
@@ -167,6 +170,7 @@ struct FakeHost {
     FakeHost& host = *gFakeHost;
     FilterRecord& rec = host.record;
     ++host.advanceCalls;
+    if (host.failAdvanceAfter >= 0 && host.advanceCalls > host.failAdvanceAfter) return host.advanceError;
     host.CommitOut();
     const int32_t rate = std::max(1, rec.inputRate >> 16);
     const VRect in = host.InRect();
@@ -194,7 +198,7 @@ struct FakeHost {
     return host.abortAfterPolls >= 0 && poll >= host.abortAfterPolls ? 1 : 0;
   }
 
-  static void Progress(int32_t, int32_t) { ++gFakeHost->progressCalls; }
+  static void Progress(int32_t done, int32_t total) { gFakeHost->progress.emplace_back(done, total); }
 
   static HostHandle NewHandle(int32_t size) {
     FakeHost& host = *gFakeHost;

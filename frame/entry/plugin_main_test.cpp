@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog/boxes.h"
@@ -13,6 +14,7 @@
 #include "frame/parameter_record.h"
 #include "frame/test_fake_host.h"
 #include "platform/debug_output.h"
+#include "render/imaging/image_blocks.h"
 
 namespace {
 
@@ -251,22 +253,38 @@ TEST_F(PluginMainTest, SelectorFailuresGiveTheirResultsAndStatusCodes) {
     uint16_t status;  // 0: not checked
   };
   const Case cases[] = {
-      {"start without handles", {kSelectorStart}, [](FakeHost&) {}, kResultBadParameters, 0},
-      {"finish without handles", {kSelectorFinish}, [](FakeHost&) {}, kResultBadParameters, 0},
-      {"parameters handle not created", {kSelectorParameters}, [](FakeHost& h) { h.failNewAfter = 0; },
-       kResultOutOfMemory, kStatusNoDataHandle},
-      {"data handle not created", {kSelectorPrepare}, [](FakeHost& h) { h.failNewAfter = 1; }, kResultOutOfMemory,
-       kStatusNoDataHandle},
-      {"lock fails", {kSelectorParameters}, [](FakeHost& h) { h.failLock = true; }, kResultOutOfMemory,
-       kStatusLockFailed},
+      {"start without handles", {kSelectorStart}, [](FakeHost&) {}, -30100, 0},
+      {"finish without handles", {kSelectorFinish}, [](FakeHost&) {}, -30100, 0},
+      // Neither handle can be created: the data handle's code comes last.
+      {"no handle created", {kSelectorParameters}, [](FakeHost& h) { h.failNewAfter = 0; }, -108, 106},
+      {"data handle not created", {kSelectorPrepare}, [](FakeHost& h) { h.failNewAfter = 1; }, -108, 106},
+      // The host kept the data handle but lost the parameters handle: only
+      // the parameters handle is asked for, and it fails.
+      {"parameters handle not created beside a data handle", {kSelectorParameters},
+       [](FakeHost& h) {
+         HostHandle data = FakeHost::NewHandle(static_cast<int32_t>(sizeof(EngineState)));
+         std::memset(data->bytes.data(), 0, data->bytes.size());
+         h.dataSlot = reinterpret_cast<intptr_t>(data);
+         h.failNewAfter = 1;
+       },
+       -108, 105},
+      {"no handle procedures", {kSelectorParameters}, [](FakeHost& h) { h.record.handleProcs = nullptr; }, -108, 105},
+      // A filter rect without columns leaves nothing to copy the source into.
+      {"source copy not created", {kSelectorPrepare, kSelectorStart},
+       [](FakeHost& h) { h.SetImage(kImageModeRGB, 8, 0, 90, 3); }, 999, 226},
+      // No image block can be had from the start on, so the source copy's
+      // tiles are missing too (the smaller images just stay empty).
+      {"source tiles not allocated", {kSelectorPrepare, kSelectorStart}, [](FakeHost&) { ImageBlockFailAfter(0); },
+       999, 226},
+      {"lock fails", {kSelectorParameters}, [](FakeHost& h) { h.failLock = true; }, -108, 108},
       {"multichannel", {kSelectorPrepare, kSelectorStart},
-       [](FakeHost& h) { h.record.imageMode = kImageModeMultichannel; }, kResultRefused, kStatusMultichannel},
+       [](FakeHost& h) { h.record.imageMode = kImageModeMultichannel; }, 1, 103},
       {"deep multichannel", {kSelectorPrepare, kSelectorStart},
-       [](FakeHost& h) { h.record.imageMode = kImageModeDeepMultichannel; }, kResultRefused, kStatusMultichannel},
-      {"no advanceState", {kSelectorPrepare, kSelectorStart}, [](FakeHost& h) { h.record.advanceState = nullptr; },
-       kResultRefused, kStatusNoAdvanceState},
+       [](FakeHost& h) { h.record.imageMode = kImageModeDeepMultichannel; }, 1, 103},
+      {"no advanceState", {kSelectorPrepare, kSelectorStart}, [](FakeHost& h) { h.record.advanceState = nullptr; }, 1,
+       102},
       {"abort in the final render", {kSelectorPrepare, kSelectorStart}, [](FakeHost& h) { h.abortAfterPolls = 1; },
-       kResultUserCancel, kStatusUserAbort},
+       -128, 228},
   };
   for (const Case& c : cases) {
     FakeHost run;
@@ -279,6 +297,7 @@ TEST_F(PluginMainTest, SelectorFailuresGiveTheirResultsAndStatusCodes) {
       run.Call(s);
       if (run.result != 0) break;
     }
+    ImageBlockFailAfter(-1);
     EXPECT_EQ(run.result, c.result) << c.name;
     if (c.status != 0) {
       EXPECT_EQ(gStatusCode, c.status) << c.name;
@@ -302,6 +321,28 @@ TEST_F(PluginMainTest, BothRefusalsShowTheirBoxesInOneRun) {
   EXPECT_EQ(BoxesShown(kBoxMultichannel), 1);
   EXPECT_TRUE(VRectIsEmpty(host.big.inRect32));
   EXPECT_TRUE(VRectIsEmpty(host.big.outRect32));
+}
+
+TEST_F(PluginMainTest, FinalRenderReportsProgressToTheHost) {
+  // The host hears 2 of 100 when the final render starts and one more than
+  // the thousandths done at the first finished tile: 1 of 18 tiles is
+  // truncate(1000 / 18) = 55, heard as 56; a render of one tile ends on
+  // 1000 + 1.
+  Run(kFullRun);
+  ASSERT_EQ(host.result, 0);
+  ASSERT_GE(host.progress.size(), 2u);
+  EXPECT_EQ(host.progress[0], std::make_pair(2, 100));
+  EXPECT_EQ(host.progress[1], std::make_pair(56, 1000));
+  for (const auto& heard : host.progress) EXPECT_LE(heard.first, heard.second + 1);
+
+  FakeHost small;
+  small.entry = PluginMain;
+  small.SetImage(kImageModeRGB, 8, 128, 64, 3);
+  SmoothSource(small);
+  for (int16_t s : kFullRun) small.Call(s);
+  ASSERT_EQ(small.result, 0);
+  const std::vector<std::pair<int32_t, int32_t>> heard = {{2, 100}, {1001, 1000}};
+  EXPECT_EQ(small.progress, heard);
 }
 
 TEST_F(PluginMainTest, AbortStopsTheRenderBetweenTiles) {
