@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
@@ -93,25 +94,56 @@ TEST_F(ParameterRecordTest, RandomInRangeStaysInTheClosedRange) {
     ASSERT_GE(r, -90);
     ASSERT_LE(r, 90);
   }
-  // Spans wider than the generator's 11 bits only reach their lower part,
-  // and extreme bounds do not overflow.
-  const int32_t wide = RandomInRange(INT32_MIN, INT32_MAX);
-  EXPECT_LE(wide, INT32_MIN + 2047);
 }
 
-TEST_F(ParameterRecordTest, RandomInRangeFollowsTheGeneratorsBits) {
-  // The draw is lo + ((rand() >> 4) & mask), repeated until it fits.
-  CrtSrand(12345);
-  int32_t expected = 0;
-  for (;;) {
-    const int32_t r = 10 + ((CrtRand() >> 4) & 255);
-    if (r <= 190) {
-      expected = r;
-      break;
-    }
+// After CrtSrand(1) the C runtime draws 41, 18467, 6334, 26500, 19169,
+// 15724, 11478, 29358; bits 4..14 of them (the draw >> 4) are 2, 1154, 395,
+// 1656, 1198, 982, 717, 1834.
+TEST_F(ParameterRecordTest, RandomInRangeDrawsFromTheRuntimesSequence) {
+  const struct {
+    int32_t a, b;
+    std::vector<int32_t> draws;
+  } cases[] = {
+      // Mask 255: 2, 130, 139, 120, 174; then 214 and 205 lie above 180 and
+      // are drawn again, and 42 fits.
+      {0, 180, {2, 130, 139, 120, 174, 42}},
+      {-90, 90, {-88, 40, 49, 30, 84, -48}},
+      // Mask 3, in either order of the bounds.
+      {3, 0, {2, 2, 3, 0, 2, 2, 1, 2}},
+      // Mask 3 for a span of 2: the 3 of the third draw is drawn again.
+      {0, 2, {2, 2, 0, 2, 2, 1, 2}},
+      // Mask 1 for a span of 0: odd draws are drawn again.
+      {5, 5, {5, 5, 5}},
+      // Mask 0x7FFFFFFF: every draw fits, and the sum does not overflow.
+      {INT32_MIN, INT32_MAX, {INT32_MIN + 2, INT32_MIN + 1154, INT32_MIN + 395}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
+    CrtSrand(1);
+    std::vector<int32_t> drawn;
+    for (size_t i = 0; i < c.draws.size(); ++i) drawn.push_back(RandomInRange(c.a, c.b));
+    EXPECT_EQ(drawn, c.draws);
   }
-  CrtSrand(12345);
-  EXPECT_EQ(RandomInRange(190, 10), expected);
+}
+
+TEST_F(ParameterRecordTest, DiceDrawTheAnglesInTheirOrder) {
+  // Draws of R(0, 180) after CrtSrand(1): 2, 130, 139, 120, 174, so latitude
+  // 2 - 90, longitude (130 - 180) + 139 and spin (120 - 180) + 174.
+  CrtSrand(1);
+  DiceOrientation();
+  EXPECT_EQ(params->latitude, -88.0f);
+  EXPECT_EQ(params->longitude, 89.0f);
+  EXPECT_EQ(params->spin, 114.0f);
+  EXPECT_EQ(params->latitudeInteger, -88);
+  EXPECT_EQ(params->longitudeInteger, 89);
+  EXPECT_EQ(params->spinInteger, 114);
+  // R(0, 2) = 2, then R(0, 3) = 2 and 3: 90 x 2 - 90, 90 x (2 - 2), 90 x (3 - 2).
+  CrtSrand(1);
+  DiceOrientationConstrained();
+  EXPECT_EQ(params->latitude, 90.0f);
+  EXPECT_EQ(params->longitude, 0.0f);
+  EXPECT_EQ(params->spin, 90.0f);
+  EXPECT_EQ(params->spinInteger, 90);
 }
 
 TEST_F(ParameterRecordTest, DiceKeepAnglesAndIntegerCopiesTogether) {

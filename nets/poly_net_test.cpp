@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <memory>
 
 #include "platform/memory.h"
@@ -55,26 +57,56 @@ TEST(PolyNetTest, EnsureNetKeepsTheKeyOfItsLastBuild) {
   EXPECT_EQ(net->pageBottom, 0.5f);
 }
 
-TEST(PolyNetTest, NoOutputHasANetYetAndLookupsMiss) {
-  for (int32_t output : {1, 30, 45, 120, 337}) {
+TEST(PolyNetTest, MapProjectionsHaveNoNet) {
+  // Equirectangular and Hammer are drawn by their own formulas.
+  for (int32_t output : {1, 11}) {
     EXPECT_FALSE(HasNetShape(output)) << output;
     EXPECT_FALSE(IsSphericonProjection(output)) << output;
   }
+}
+
+TEST(PolyNetTest, ThePageOfNewParametersAndAPointOffIt) {
   auto net = std::make_unique<PolyNet>();
   InitNet(net.get());
-  FaceLookup lookup{};
-  lookup.hit = 1;
-  float direction[3] = {};
-  uint8_t outside = 0;
-  FindNetTriangle(direction, net.get(), nullptr, 0.5f, 0.5f, &outside, &lookup);
-  EXPECT_EQ(outside, 1);
-  EXPECT_EQ(lookup.hit, 0);
-  EXPECT_EQ(lookup.hitPoint[0], 1.0);
+  net->errorCode = 5;
+  net->cacheKey.projectionId = 12;
+  SetNetParams(net.get(), 0.5f, 0.2f);
+  EXPECT_EQ(net->pageLeft, 0.0f);
+  EXPECT_EQ(net->pageRight, 1.0f);
+  EXPECT_EQ(net->pageTop, 0.0f);
+  EXPECT_EQ(net->pageBottom, 0.5f);
+  EXPECT_EQ(net->pageCentreX, 0.5f);
+  EXPECT_EQ(net->tabSize, 0.2f);
+  for (int32_t anchor : net->anchorVertex) EXPECT_EQ(anchor, -1);
+  EXPECT_EQ(net->errorCode, 0);
+  EXPECT_EQ(net->cacheKey.projectionId, kNetKeyInvalid);
+  SetNetParams(nullptr, 0.5f, 0.2f);  // ignored
+  // Points right of and below the page [0, 1] x [0, 0.5] lie off the net.
+  for (const std::array<float, 2> xy : {std::array<float, 2>{1.5f, 0.25f}, std::array<float, 2>{0.5f, 0.75f}}) {
+    FaceLookup lookup{};
+    lookup.hit = 1;
+    lookup.page = 1;
+    float direction[3] = {};
+    uint8_t outside = 0;
+    FindNetTriangle(direction, net.get(), nullptr, xy[0], xy[1], &outside, &lookup);
+    EXPECT_EQ(outside, 1);
+    EXPECT_EQ(lookup.hit, 0);
+    EXPECT_EQ(lookup.page, 0);
+    EXPECT_EQ(lookup.hitPoint[0], 1.0);
+    EXPECT_EQ(lookup.hitPoint[1], 0.0);
+    EXPECT_EQ(lookup.hitPoint[2], 0.0);
+  }
+}
+
+TEST(PolyNetTest, AGeomListHeadStartsEmpty) {
   GeomNode head;
+  std::memset(&head, 0x5A, sizeof head);
   InitGeomList(&head);
   EXPECT_EQ(head.next, &head);
   EXPECT_EQ(head.prev, &head);
   EXPECT_EQ(head.sentinel, 1);
+  EXPECT_EQ(head.count, 0);
+  EXPECT_EQ(head.key, 0.0);
   EXPECT_EQ(head.intKey, -1);
 }
 

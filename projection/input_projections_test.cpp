@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 
+#include "nets/poly_net.h"
 #include "platform/elementary_math.h"
 #include "projection/lazy_tables.h"
 #include "projection/projection_names.h"
@@ -105,7 +107,6 @@ TEST_F(InputProjections, HandDerivedPoints) {
       {27, Unit(0.3f, 0.2f, -0.9f), 0.5f + 0.5f / 3.0f, 0.5f - 0.5f * 0.2f / 0.9f, 1, 0},
       {28, Unit(0.3f, 0.2f, -0.9f), 0.5f - 0.5f / 3.0f, 0.5f + 0.5f * 0.2f / 0.9f, 1, 0},
       {33, Unit(0.3f, 0.2f, -0.9f), 0.5f + 0.5f / 3.0f, 0.5f - 0.5f * 0.2f / 0.9f, 1, 0},
-      {29, {0, 0, 1}, 0.0f, 0.0f, 2, 1},  // no soccer model yet: nothing covered
       {30, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
       {31, {0, 0, 1}, 0.5f, 0.5f, 2, 0},
       {31, Unit(0, 0.5f, 0.8660254f), 0.5f, 0.5f - 0.5f * 1.4307812f * 0.57735f, 2, 0},
@@ -124,6 +125,23 @@ TEST_F(InputProjections, HandDerivedPoints) {
     EXPECT_EQ(m.outside, c.outside);
     const bool faces = c.id == 27 || c.id == 28 || c.id == 33;
     EXPECT_EQ(m.imageIndex, faces ? m.region - 1 : -1);
+  }
+}
+
+TEST_F(InputProjections, ASoccerModelWithoutFacesCoversNothing) {
+  // The ray from the model's centre hits no face: u = v = 0, outside, and
+  // the default region 2 (not the -1 of the other outside rules).
+  auto model = std::make_unique<PolyNet>();
+  InitNet(model.get());
+  FaceLookup lookup = {};
+  for (const Vec3F& d : {Vec3F{0, 0, 1}, Vec3F{0, -1, 0}, Unit(0.3f, 0.2f, -0.9f)}) {
+    InputPoint p;
+    ProjectToInput({29, 0, 1.0f, mollweide_, model.get(), &lookup}, d, p);
+    EXPECT_EQ(p.outside, 1);
+    EXPECT_EQ(p.u, 0.0f);
+    EXPECT_EQ(p.v, 0.0f);
+    EXPECT_EQ(p.region, 2);
+    EXPECT_EQ(p.imageIndex, -1);
   }
 }
 
