@@ -21,9 +21,6 @@ TEST(ScriptKeys, KeyListAndDirections) {
     read += info.read != kScriptNone;
     written += info.written != kScriptNone;
     EXPECT_EQ(FindScriptKey(info.key), &info);
-    if (info.name[0]) {
-      EXPECT_EQ(FindScriptKeyByName(info.name), &info);
-    }
   }
   EXPECT_EQ(distinct.size(), 45u);
   EXPECT_EQ(read, 40);
@@ -31,9 +28,8 @@ TEST(ScriptKeys, KeyListAndDirections) {
   EXPECT_EQ(FindScriptKey(MakeScriptCode("0015"))->written, kScriptNone);
   EXPECT_EQ(FindScriptKey(MakeScriptCode("hqpr"))->read, kScriptBoolean);
   EXPECT_EQ(FindScriptKey(MakeScriptCode("hqpr"))->written, kScriptInteger);
-  EXPECT_EQ(FindScriptKeyByName("output")->enumType, kEnumTypeOutput);
-  EXPECT_EQ(FindScriptKeyByName("nothing"), nullptr);
-  EXPECT_EQ(FindScriptKeyByName(""), nullptr);
+  EXPECT_EQ(FindScriptKey(MakeScriptCode("Woky"))->enumType, kEnumTypeOutput);
+  EXPECT_EQ(FindScriptKey(MakeScriptCode("none")), nullptr);
 }
 
 TEST(ScriptKeys, ColoursTravelAsTheirHighByte) {

@@ -1,6 +1,5 @@
 #include "resources/script_keys.h"
 
-#include <cstring>
 
 
 static constexpr ScriptCode K(const char (&text)[5]) { return MakeScriptCode(text); }
@@ -66,12 +65,5 @@ const ScriptKeyInfo* ScriptKeyTable() { return kKeyTable; }
 const ScriptKeyInfo* FindScriptKey(ScriptCode key) {
   for (const ScriptKeyInfo& info : kKeyTable)
     if (info.key == key) return &info;
-  return nullptr;
-}
-
-const ScriptKeyInfo* FindScriptKeyByName(const char* name) {
-  if (!name || !name[0]) return nullptr;
-  for (const ScriptKeyInfo& info : kKeyTable)
-    if (std::strcmp(info.name, name) == 0) return &info;
   return nullptr;
 }

@@ -32,8 +32,7 @@ constexpr int32_t kScriptKeyCount = 45;
 // host when a read descriptor is opened.
 extern const ScriptCode ScriptKeys[kScriptKeyCount + 1];
 
-// The key table in descriptor order, and a key's entry by its key or by
-// its terminology name (null when unknown).
+// The key table in descriptor order, and a key's entry by its key (null
+// when unknown).
 const ScriptKeyInfo* ScriptKeyTable();
 const ScriptKeyInfo* FindScriptKey(ScriptCode key);
-const ScriptKeyInfo* FindScriptKeyByName(const char* name);
