@@ -248,7 +248,8 @@ TEST(RenderCell, ASeamThatCannotBeTracedFallsBackToThePatternOfTheFlags) {
       {"column of 41", 10, 0.43, 10, false, 0.0, false, {{-1, -1}, {0, -1}}, 1, 2, 23.0f / 41},
       // Left edge at a = 0.33: a = 14/40 .. 40/40 inside.
       {"row of 41", 10, 0.45, 30, true, 0.33, true, {{-1, -1}, {-1, 0}}, 2, 1, 27.0f / 41},
-      // The picture's top-left corner at (0.7, 0.55): a = 5/6, 1 and
+      // The picture's top-left corner at (0.7, 0.55), the wrong region on
+      // BR, where the bottom edge's search must end: a = 5/6, 1 and
       // b = 4/6, 5/6, 1 inside.
       {"7 x 7", 10, 0.55, 10, true, 0.7, true, {{0, 0}, {0, 0}}, 6, 3, 6.0f / 49},
   };
