@@ -179,13 +179,22 @@ float GetCellEdgeWeight(int32_t x, int32_t y, const ProjectionView* view) {
   const MappedPoint* cell = CellAt(x, y, view);
   return cell != nullptr ? cell->lineWeight[0] : 0.0f;
 }
+void SetCellEdgeWeight(int32_t x, int32_t y, const ProjectionView* view, float w) {
+  if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[0] = w;
+}
 float GetCellGridWeight(int32_t x, int32_t y, const ProjectionView* view) {
   const MappedPoint* cell = CellAt(x, y, view);
   return cell != nullptr ? cell->lineWeight[1] : 0.0f;
 }
+void SetCellGridWeight(int32_t x, int32_t y, const ProjectionView* view, float w) {
+  if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[1] = w;
+}
 float GetCellContourWeight(int32_t x, int32_t y, const ProjectionView* view) {
   const MappedPoint* cell = CellAt(x, y, view);
   return cell != nullptr ? cell->lineWeight[2] : 0.0f;
+}
+void SetCellContourWeight(int32_t x, int32_t y, const ProjectionView* view, float w) {
+  if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[2] = w;
 }
 void ClearCellPlanes(int32_t x, int32_t y, const ProjectionView* view) {
   if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[0] = cell->lineWeight[1] = cell->lineWeight[2] = 0.0f;
@@ -196,6 +205,11 @@ void ClearCellPlanes(int32_t x, int32_t y, const ProjectionView* view) {
     const MappedPoint* cell = CellAt(x, y, view);                             \
     return cell != nullptr ? cell->field : (fallback);                        \
   }
+OM_CELL_GETTER(GetCellGridU, float, gridU, 0.0f)
+OM_CELL_GETTER(GetCellGridV, float, gridV, 0.0f)
+OM_CELL_GETTER(GetCellDotDistance, float, dotDistance, 0.0f)
+OM_CELL_GETTER(GetCellVertexDistance, float, vertexDistance, 0.0f)
+OM_CELL_GETTER(GetCellVertexFlag, int32_t, vertexFlag, 0)
 OM_CELL_GETTER(GetCellInputU, float, inputU, 0.0f)
 OM_CELL_GETTER(GetCellInputV, float, inputV, 0.0f)
 OM_CELL_GETTER(GetCellStatus, int32_t, status, kNoCellStatus)

@@ -87,9 +87,17 @@ inline MappedPoint* CellAt(int32_t x, int32_t y, const ProjectionView* view) {
 void SetCellRGBA(int32_t x, int32_t y, const ProjectionView* view, const float rgba[4]);
 void GetCellRGBA(int32_t x, int32_t y, const ProjectionView* view, float rgba[4]);  // unchanged outside
 float GetCellEdgeWeight(int32_t x, int32_t y, const ProjectionView* view);         // 0
+void SetCellEdgeWeight(int32_t x, int32_t y, const ProjectionView* view, float w);
 float GetCellGridWeight(int32_t x, int32_t y, const ProjectionView* view);  // 0
+void SetCellGridWeight(int32_t x, int32_t y, const ProjectionView* view, float w);
 float GetCellContourWeight(int32_t x, int32_t y, const ProjectionView* view);  // 0
+void SetCellContourWeight(int32_t x, int32_t y, const ProjectionView* view, float w);
 void ClearCellPlanes(int32_t x, int32_t y, const ProjectionView* view);
+float GetCellGridU(int32_t x, int32_t y, const ProjectionView* view);           // 0
+float GetCellGridV(int32_t x, int32_t y, const ProjectionView* view);           // 0
+float GetCellDotDistance(int32_t x, int32_t y, const ProjectionView* view);     // 0
+float GetCellVertexDistance(int32_t x, int32_t y, const ProjectionView* view);  // 0
+int32_t GetCellVertexFlag(int32_t x, int32_t y, const ProjectionView* view);    // 0
 float GetCellInputU(int32_t x, int32_t y, const ProjectionView* view);          // 0
 float GetCellInputV(int32_t x, int32_t y, const ProjectionView* view);          // 0
 int32_t GetCellStatus(int32_t x, int32_t y, const ProjectionView* view);        // -10003

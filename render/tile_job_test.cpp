@@ -40,7 +40,7 @@ TEST(CellGrid, OneCellOfBorderAroundTheTile) {
     float back[4] = {};
     GetCellRGBA(t.left, t.top, view.get(), back);
     EXPECT_EQ(back[3], 0.4f);
-    CellAt(t.left, t.top, view.get())->lineWeight[1] = 0.7f;
+    SetCellGridWeight(t.left, t.top, view.get(), 0.7f);
     EXPECT_EQ(GetCellGridWeight(t.left, t.top, view.get()), 0.7f);
     ClearCellPlanes(t.left, t.top, view.get());
     EXPECT_EQ(GetCellGridWeight(t.left, t.top, view.get()), 0.0f);

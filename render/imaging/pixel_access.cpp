@@ -108,6 +108,10 @@ int32_t ImageGetGrey16(int32_t x, int32_t y, const TiledImage* image, int32_t l)
   return Load<uint16_t>(PixelAddress(image, x, y, l));
 }
 
+uint16_t ImageGetGrey16Short(int32_t x, int32_t y, const TiledImage* image, int32_t l) {
+  return static_cast<uint16_t>(ImageGetGrey16(x, y, image, l));
+}
+
 int32_t ImageGetPixel32(int32_t x, int32_t y, const TiledImage* image, int32_t l) {
   if (!Holds(image, 4)) return 0;
   ClampPosition(image, l, &x, &y);

@@ -44,6 +44,7 @@ void WrapPosition(const TiledImage* image, int32_t l, int32_t* x, int32_t* y);
 // Getters.
 int32_t ImageGetGrey8(int32_t x, int32_t y, const TiledImage* image, int32_t l);
 int32_t ImageGetGrey16(int32_t x, int32_t y, const TiledImage* image, int32_t l);
+uint16_t ImageGetGrey16Short(int32_t x, int32_t y, const TiledImage* image, int32_t l);
 int32_t ImageGetPixel32(int32_t x, int32_t y, const TiledImage* image, int32_t l);
 void ImageGetPixel32Wrapped(int32_t x, int32_t y, const TiledImage* image, int32_t l, uint32_t* word);
 void ImageGetRGBA8(int32_t x, int32_t y, const TiledImage* image, int32_t l, uint32_t* r, uint32_t* g,

@@ -143,7 +143,7 @@ TEST(PixelAccess, NormalisedPutAndGet) {
   Image g16(4, 4, kPixelGrey16);
   ImagePutGreyF(3, 3, g16.im, 0, 0.25f);
   EXPECT_EQ(ImageGetGrey16(3, 3, g16.im, 0), 8192);
-  EXPECT_EQ(ImageGetGrey16(9, 9, g16.im, 0), 8192);  // clamped
+  EXPECT_EQ(ImageGetGrey16Short(9, 9, g16.im, 0), 8192);
 
   Image gf(4, 4, kPixelGreyF);
   ImagePutGreyF(0, 0, gf.im, 0, 7.5f);

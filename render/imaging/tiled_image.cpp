@@ -313,6 +313,14 @@ bool ImageCreateUnpadded(TiledImage* image, int32_t width, int32_t height, int32
   return ImageCreate(image, width, height, pixelType, wrapMode, false);
 }
 
+bool ImageCreateForChannels(TiledImage* image, int32_t width, int32_t height, int32_t channels,
+                            int32_t wrapMode) {
+  int32_t type = kPixelRGBA8;
+  if (channels == 1) type = kPixelGrey8;
+  if (channels == 2) type = kPixelChannel16;
+  return ImageCreate(image, width, height, type, wrapMode, false);
+}
+
 TiledImage* ImageNew(EngineState* owner, int32_t width, int32_t height, int32_t pixelType,
                      int32_t wrapMode, bool padded, BufferProcs* allocator) {
   void* record = std::malloc(sizeof(TiledImage));

@@ -119,6 +119,8 @@ bool ImageCreate(TiledImage* image, int32_t width, int32_t height, int32_t pixel
                  bool padded);
 bool ImageCreateUnpadded(TiledImage* image, int32_t width, int32_t height, int32_t pixelType,
                          int32_t wrapMode);
+bool ImageCreateForChannels(TiledImage* image, int32_t width, int32_t height, int32_t channels,
+                            int32_t wrapMode);
 TiledImage* ImageNew(EngineState* owner, int32_t width, int32_t height, int32_t pixelType,
                      int32_t wrapMode, bool padded, BufferProcs* allocator = nullptr);
 // Frees every tile and the table; contentState 0. Nothing for null or empty.
