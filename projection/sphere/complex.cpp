@@ -44,6 +44,17 @@ double ComplexDistance(const Complex& a, const Complex& b) {
   return ComplexAbs(d);
 }
 
+Complex& ComplexNormalize(Complex& out, const Complex& a) {
+  const double len = ComplexAbs(a);
+  out = {a.re / len, a.im / len};
+  return out;
+}
+
+Complex& ComplexLerp(Complex& out, double t, const Complex& a, const Complex& b) {
+  out = {a.re + t * (b.re - a.re), a.im + t * (b.im - a.im)};
+  return out;
+}
+
 Complex& ComplexCis(Complex& out, double t) {
   out = {PortableCos(t), PortableSin(t)};
   return out;

@@ -17,6 +17,9 @@ Complex& ComplexSquare(Complex& out, const Complex& a);
 Complex& ComplexDiv(Complex& out, const Complex& a, const Complex& b);
 double ComplexAbs(const Complex& a);
 double ComplexDistance(const Complex& a, const Complex& b);
+// a / |a|; no test for 0.
+Complex& ComplexNormalize(Complex& out, const Complex& a);
+Complex& ComplexLerp(Complex& out, double t, const Complex& a, const Complex& b);
 // (cos t, sin t).
 Complex& ComplexCis(Complex& out, double t);
 double ComplexDot(const Complex& a, const Complex& b);

@@ -30,6 +30,7 @@ TEST(Complex, ArithmeticMatchesStandardLibrary) {
       // Smith's division: both branches (|re| >= |im| and the other) are hit.
       ExpectNear(ComplexDiv(out, a, b), ToStd(a) / ToStd(b));
       ExpectNear(ComplexAdd3(out, a, b, a), ToStd(a) + ToStd(b) + ToStd(a));
+      ExpectNear(ComplexLerp(out, 0.25, a, b), ToStd(a) + 0.25 * (ToStd(b) - ToStd(a)));
       EXPECT_NEAR(ComplexDistance(a, b), std::abs(ToStd(a) - ToStd(b)), 1e-12);
       EXPECT_DOUBLE_EQ(ComplexDot(a, b), a.re * b.re + a.im * b.im);
     }
@@ -37,6 +38,7 @@ TEST(Complex, ArithmeticMatchesStandardLibrary) {
     ExpectNear(ComplexSquare(out, a), ToStd(a) * ToStd(a));
     ExpectNear(ComplexMulNegI(out, a), ToStd(a) * StdComplex(0, -1));
     ExpectNear(ComplexExp(out, a), std::exp(ToStd(a)), 1e-9);
+    ExpectNear(ComplexNormalize(out, a), ToStd(a) / std::abs(ToStd(a)));
     EXPECT_NEAR(ComplexAbs(a), std::abs(ToStd(a)), 1e-12);
     EXPECT_DOUBLE_EQ(ComplexArg(a), std::atan2(a.im, a.re));
   }

@@ -39,6 +39,11 @@ Vec3& Vec3Sub(Vec3& out, const Vec3& a, const Vec3& b) {
   return out;
 }
 
+Vec2& Vec2Copy(Vec2& out, const Vec2& a) {
+  out = a;
+  return out;
+}
+
 Vec3& Vec3FromFloats(Vec3& out, const Vec3F& f) {
   out = {f.x, f.y, f.z};
   return out;
@@ -119,6 +124,8 @@ void Normalize3d(Vec3& v) {
   v = {v.x / len, v.y / len, v.z / len};
 }
 
+void Normalize3dAlt(Vec3& v) { Normalize3d(v); }
+
 void Normalize3fSafe2(Vec3F& v) {
   const float lenSq = v.x * v.x + v.y * v.y + v.z * v.z;
   if (lenSq == 0.0f) {
@@ -188,6 +195,11 @@ void Mat4Copy(Mat4& dst, const Mat4& src) { dst = src; }
 void Mat4Identity(Mat4& m) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? 1.0 : 0.0;
+}
+
+void Mat4IdentityF(Mat4F& m) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? 1.0f : 0.0f;
 }
 
 void RotationFromAxisAngleF(const Vec3F& axis, float t, Mat4F& out) {
@@ -363,6 +375,10 @@ bool IntersectRayQuadric(const Ray& ray, const Vec3& centre, double radius, Surf
   if (hit2 != nullptr) fill(std::max(t1, t2), *hit2);
   return true;
 }
+
+int32_t IsNanF(float x) { return std::isnan(x) ? 1 : 0; }
+
+int32_t IsNanD(double x) { return std::isnan(static_cast<float>(x)) ? 1 : 0; }
 
 // ---- Sphere coordinates ---------------------------------------------------------
 

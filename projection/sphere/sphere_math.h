@@ -84,6 +84,7 @@ Vec3& Vec3Add3(Vec3& out, const Vec3& a, const Vec3& b, const Vec3& c);
 Vec3& Vec3Midpoint(Vec3& out, const Vec3& a, const Vec3& b);
 // b - a: the vector from a to b.
 Vec3& Vec3Sub(Vec3& out, const Vec3& a, const Vec3& b);
+Vec2& Vec2Copy(Vec2& out, const Vec2& a);
 Vec3& Vec3FromFloats(Vec3& out, const Vec3F& f);
 Vec3& Vec3Copy(Vec3& out, const Vec3& a);
 // Copy with the source first.
@@ -118,6 +119,7 @@ void Normalize3f(Vec3F& v);
 void Normalize3fSafe(Vec3F& v);
 // f64; the zero vector becomes (0, 0, 1).
 void Normalize3d(Vec3& v);
+void Normalize3dAlt(Vec3& v);
 // f32; the zero vector becomes (0, 0, 1); the factor is formed in f64 when
 // the squared length is above 0.05, in f32 otherwise.
 void Normalize3fSafe2(Vec3F& v);
@@ -137,6 +139,7 @@ void RotationFromAxisAngle(const Vec3& axis, double t, Mat4& out);
 inline Mat4 RotationFromAxisAngle(const Vec3& axis, double t) { Mat4 r; RotationFromAxisAngle(axis, t, r); return r; }
 void Mat4Copy(Mat4& dst, const Mat4& src);
 void Mat4Identity(Mat4& m);
+void Mat4IdentityF(Mat4F& m);
 // RotationFromAxisAngle computed in f64 and rounded to f32.
 void RotationFromAxisAngleF(const Vec3F& axis, float t, Mat4F& out);
 // Upper-left 3 x 3 taking the unit row vector a onto b; a and b must not be
@@ -168,6 +171,9 @@ bool ClosestPointsOfLines(const Vec3& p1, const Vec3& p2, const Vec3& p3, const 
 // line misses (a line parallel to the cylinder's axis misses).
 bool IntersectRayQuadric(const Ray& ray, const Vec3& centre, double radius, SurfaceHit& hit1,
                          SurfaceHit* hit2, int32_t kind);
+int32_t IsNanF(float x);
+// 1 when x rounded to f32 is not a number.
+int32_t IsNanD(double x);
 
 // ---- Sphere coordinates (f32 unless named otherwise) ----------------------
 // Polynomial arc cosine (error below 7e-5); x above 1 yields no number.

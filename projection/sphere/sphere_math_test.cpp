@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -181,6 +182,9 @@ TEST(SphereVectors, NormalisersAndTheZeroVector) {
   Vec3 d{0, 0, 0};
   Normalize3d(d);
   ExpectVecNear(d, {0, 0, 1}, 0);
+  Vec3 e{0, 0, 0};
+  Normalize3dAlt(e);
+  ExpectVecNear(e, {0, 0, 1}, 0);
   Vec3F f{0, 0, 0};
   Normalize3fSafe(f);
   EXPECT_EQ(f.z, 1.0f);
@@ -278,7 +282,8 @@ TEST(SphereRotations, RotationBetweenNearlyEqualAndOppositePairs) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(same.m[i][j], i == j ? 1.0 : 0.0, 1e-12);
 
-  Mat4F mf = {};
+  Mat4F mf;
+  Mat4IdentityF(mf);
   RotationBetweenF({0, 0, 1}, {0, 0, -1}, mf);
   Vec3F out;
   Vec3TimesMat4F({0, 0, 1}, mf, out);
@@ -408,6 +413,13 @@ TEST(SphereGeometry, IntersectRayQuadric) {
     EXPECT_EQ(std::memcmp(&h1, &sentinel, sizeof h1), 0);
     EXPECT_EQ(std::memcmp(&h2, &sentinel, sizeof h2), 0);
   }
+}
+
+TEST(SphereGeometry, IsNan) {
+  EXPECT_EQ(IsNanF(std::numeric_limits<float>::quiet_NaN()), 1);
+  EXPECT_EQ(IsNanF(1.0f), 0);
+  EXPECT_EQ(IsNanD(std::numeric_limits<double>::quiet_NaN()), 1);
+  EXPECT_EQ(IsNanD(1e300), 0);  // infinite as f32, but a number
 }
 
 // ---- Utilities -----------------------------------------------------------------
