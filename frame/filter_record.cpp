@@ -7,6 +7,7 @@
 #include "frame/parameter_record.h"
 #include "frame/plugin_state.h"
 #include "frame/preview_area.h"
+#include "host/descriptor_suite.h"
 #include "render/imaging/tile_scheduler.h"
 
 // ---------------------------------------------------------------------------
@@ -79,6 +80,7 @@ int32_t HostInRowBytes() { return gFilterRecord->inRowBytes; }
 int32_t HostOutRowBytes() { return gFilterRecord->outRowBytes; }
 int32_t HostMaskRowBytes() { return gFilterRecord->maskRowBytes; }
 bool HostHaveMask() { return gFilterRecord->haveMask != 0; }
+int16_t HostFilterCase() { return gFilterRecord->filterCase; }
 
 bool HasEditableTransparency() {
   const int16_t filterCase = gFilterRecord->filterCase;
@@ -87,6 +89,7 @@ bool HasEditableTransparency() {
 }
 
 bool HasAdvanceState() { return gFilterRecord->advanceState != nullptr; }
+bool CanAdvanceState() { return HasAdvanceState(); }
 DisplayPixelsProc HostDisplayPixels() { return gFilterRecord->displayPixels; }
 uint8_t HostSamplingSupport() { return gFilterRecord->samplingSupport; }
 int32_t HostSignature() { return gFilterRecord->hostSig; }
@@ -100,9 +103,21 @@ void* HostParentWindow() {
 }
 BufferProcs* HostBufferProcs() { return gFilterRecord != nullptr ? gFilterRecord->bufferProcs : nullptr; }
 HandleProcs* HostHandleProcs() { return gFilterRecord->handleProcs; }
+ColorServicesProc HostColorServices() { return gFilterRecord->colorServices; }
 DescriptorParameters* HostDescriptorParams() { return gFilterRecord->descriptorParameters; }
+
+ReadDescriptorProcs* HostReadDescriptorProcs() {
+  const DescriptorParameters* dp = gFilterRecord->descriptorParameters;
+  return dp != nullptr ? dp->readDescriptorProcs : nullptr;
+}
+
+WriteDescriptorProcs* HostWriteDescriptorProcs() {
+  const DescriptorParameters* dp = gFilterRecord->descriptorParameters;
+  return dp != nullptr ? dp->writeDescriptorProcs : nullptr;
+}
 void* HostIccProfileData() { return gFilterRecord->iCCprofileData; }
 int32_t HostIccProfileSize() { return gFilterRecord->iCCprofileSize; }
+bool HostCanUseIccProfiles() { return gFilterRecord->canUseICCProfiles != 0; }
 void SetHostBufferSpace(int32_t value) { gFilterRecord->bufferSpace = value; }
 
 bool IsGrayImage() { return gFilterRecord->planes < 3; }
@@ -352,6 +367,18 @@ VRect* MakeVRect(VRect* out, int32_t left, int32_t top, int32_t right, int32_t b
   return out;
 }
 
+void SetVRect(VRect* r, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (r != nullptr) MakeVRect(r, left, top, right, bottom);
+}
+
+void SetRect16(Rect16* r, int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  if (r == nullptr) return;
+  r->top = top;
+  r->left = left;
+  r->bottom = bottom;
+  r->right = right;
+}
+
 void IntersectVRect(VRect* out, VRect* a, VRect b) {
   a->left = std::max(a->left, b.left);
   a->top = std::max(a->top, b.top);
@@ -386,5 +413,17 @@ void OffsetVRect(VRect* out, VRect in, int32_t dx, int32_t dy) {
 void ClampVRectSize(VRect* out, VRect limit, VRect* r) {
   if (r->right - r->left > limit.right - limit.left) r->right = r->left + (limit.right - limit.left);
   if (r->bottom - r->top > limit.bottom - limit.top) r->bottom = r->top + (limit.bottom - limit.top);
+  *out = *r;
+}
+
+void VRectToOrigin(VRect* out, VRect in) { OffsetVRect(out, in, -in.left, -in.top); }
+
+void CentreVRect(VRect* out, VRect* r, VRect within) {
+  const int32_t width = r->right - r->left;
+  const int32_t height = r->bottom - r->top;
+  r->left = (within.left + within.right) / 2 - width / 2;
+  r->top = (within.top + within.bottom) / 2 - height / 2;
+  r->right = r->left + width;
+  r->bottom = r->top + height;
   *out = *r;
 }

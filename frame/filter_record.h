@@ -11,6 +11,8 @@
 
 struct EngineState;
 struct JobSpec;
+struct ReadDescriptorProcs;
+struct WriteDescriptorProcs;
 
 // Big-document rectangles: the 32-bit rects while the host's flag for 32-bit
 // coordinates is set, else the 16-bit ones (sign-extended when read,
@@ -36,8 +38,10 @@ int32_t HostInRowBytes();
 int32_t HostOutRowBytes();
 int32_t HostMaskRowBytes();
 bool HostHaveMask();
+int16_t HostFilterCase();
 bool HasEditableTransparency();
 bool HasAdvanceState();
+bool CanAdvanceState();
 DisplayPixelsProc HostDisplayPixels();
 uint8_t HostSamplingSupport();
 int32_t HostSignature();
@@ -47,9 +51,14 @@ void* HostPlatformData();
 void* HostParentWindow();
 BufferProcs* HostBufferProcs();
 HandleProcs* HostHandleProcs();
+ColorServicesProc HostColorServices();
 DescriptorParameters* HostDescriptorParams();
+// The descriptor procs; null when the host offers no descriptor parameters.
+ReadDescriptorProcs* HostReadDescriptorProcs();
+WriteDescriptorProcs* HostWriteDescriptorProcs();
 void* HostIccProfileData();
 int32_t HostIccProfileSize();
+bool HostCanUseIccProfiles();
 void SetHostBufferSpace(int32_t value);
 bool IsGrayImage();
 bool Is8BitImage();
@@ -114,8 +123,12 @@ bool VRectEqual(VRect a, VRect b);
 void Rect16ToVRect(VRect* out, Rect16 r16);
 Rect16 VRectToRect16(VRect r);
 VRect* MakeVRect(VRect* out, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void SetVRect(VRect* r, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void SetRect16(Rect16* r, int16_t left, int16_t top, int16_t right, int16_t bottom);
 void IntersectVRect(VRect* out, VRect* a, VRect b);
 void ScaleVRect(VRect* r, int32_t mul, int32_t div);
 void InsetVRect(VRect* r, int32_t dx, int32_t dy);
 void OffsetVRect(VRect* out, VRect in, int32_t dx, int32_t dy);
 void ClampVRectSize(VRect* out, VRect limit, VRect* r);
+void VRectToOrigin(VRect* out, VRect in);
+void CentreVRect(VRect* out, VRect* r, VRect within);

@@ -185,8 +185,20 @@ TEST_F(FilterRecordTest, RectangleHelpers) {
   EXPECT_EQ(out.right, 60);
   EXPECT_EQ(out.bottom, 50);
 
+  MakeVRect(&r, 0, 0, 11, 5);
+  MakeVRect(&limit, 0, 0, 100, 100);
+  CentreVRect(&out, &r, limit);
+  EXPECT_EQ(out.left, 45);  // 50 - 11 / 2
+  EXPECT_EQ(out.top, 48);
+  EXPECT_EQ(out.right - out.left, 11);
+
+  VRectToOrigin(&out, big);
+  EXPECT_EQ(out.left, 0);
+  EXPECT_EQ(out.top, 0);
+
   const Rect16 narrow = VRectToRect16(*MakeVRect(&r, 70000, -1, 70010, 3));
   EXPECT_EQ(narrow.left, static_cast<int16_t>(70000));
+  SetVRect(nullptr, 0, 0, 1, 1);  // ignored
 }
 
 TEST_F(FilterRecordTest, ProgressAndAbortCallTheHost) {

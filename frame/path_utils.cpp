@@ -147,6 +147,14 @@ void GetExtension(char* destination, const char* name) {
 
 void AppendJpgExtension(char* name) { StrAppend(name, ".jpg"); }
 
+bool IsGifFileName(const char* name) { return StrFind(".gif", name, true) >= 0; }
+
+bool IsJpegFileName(const char* name) {
+  return StrFind(".jpg", name, true) >= 0 || StrFind(".jpeg", name, true) >= 0;
+}
+
+bool IsTifFileName(const char* name) { return StrFind(".tif", name, true) >= 0; }
+
 bool IsImageFileName(const char* name) {
   if (!name) return false;
   static const char* const kExtensions[] = {".psd", ".bmp", ".jpg", ".jpeg", ".png", ".gif", ".tif"};

@@ -55,6 +55,9 @@ TEST(PathUtils, Extensions) {
   EXPECT_TRUE(IsImageFileName("photo.JPEG.txt"));
   EXPECT_FALSE(IsImageFileName("notes.txt"));
   EXPECT_FALSE(IsImageFileName(nullptr));
+  EXPECT_TRUE(IsTifFileName("scan.TIFF"));
+  EXPECT_TRUE(IsJpegFileName("a.jpeg"));
+  EXPECT_TRUE(IsGifFileName("x.GiF"));
 }
 
 TEST(PathUtils, TextFilters) {
