@@ -73,8 +73,6 @@ void SetPathRecord(PathRecord* record, const char* text, int32_t count) {
   else if (!std::memchr(record->path, 0, (size_t)count)) record->path[count] = 0;
 }
 
-bool PathRecordIsValid(const PathRecord*) { return true; }
-
 int16_t TruncateFile(FileHandle file) {
   return PlatformSetEndOfFile(file) ? kFileOk : kFileWriteFailed;
 }

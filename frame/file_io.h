@@ -46,7 +46,6 @@ int16_t MakeSubfolder(const PathRecord* parent, const char* name, PathRecord* ou
 // Copies count bytes of text into the path (at most the field's size) and
 // keeps the field terminated.
 void SetPathRecord(PathRecord* record, const char* text, int32_t count);
-bool PathRecordIsValid(const PathRecord* record);
 
 // Cuts the file at the current write position; -20 when that fails.
 int16_t TruncateFile(FileHandle file);
