@@ -7,6 +7,7 @@
 #include "projection/mapped_point.h"
 #include "projection/output_handlers.h"
 #include "projection/output_registry.h"
+#include "projection/overlay_measures.h"
 #include "projection/projection_view.h"
 #include "projection/sphere/rotation.h"
 #include "projection/sphere/sphere_math.h"
@@ -241,8 +242,12 @@ void MapOutputPoint(float u, float v, ProjectionView* view, MappedPoint* record,
     record->gridU = view->flip ? gu : 1.0f - gu;
     record->gridV = gv;
   }
-  // The indicatrix dots and the net vertices are measured here once their
-  // overlays exist.
+  // The contour overlays' distances: to the reference dots, and to the
+  // marked vertices of the net at the 3-D point the lookup hit.
+  if (sample || view->graticule) {
+    if (view->indicatrix) NearestReferenceDot(*view, direction, *record, scratch);
+    if (view->netVertices && lookup != nullptr) NearestNetVertex(*view, lookup->hitPoint, *record);
+  }
   if (std::isnan(record->inputU)) record->inputU = 0.0f;
   if (std::isnan(record->inputV)) record->inputV = 0.0f;
   record->direction[0] = direction.x;

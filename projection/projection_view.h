@@ -96,6 +96,7 @@ struct ProjectionView {
   uint8_t edges;
   uint8_t indicatrix;
   uint8_t netVertices;
+  int32_t grid2;  // graticule spacing: 2..7 every 5 .. 45 degrees; 1 none
   ViewRotation rotation;
   float* curveTable;      // the 401-entry lazy table of the Workspace
   float* mollweideTable;  // the 400-entry lazy table of the Workspace

@@ -88,6 +88,7 @@ void ViewDefaults(const ViewSettings& settings, bool firstTile, ProjectionView* 
   view->transparentGaps = 1;
   ClearTransparencyUnlessWritable(settings, view);
   view->graticule = 0;
+  view->grid2 = 1;
   view->indicatrix = 0;
   view->netVertices = 0;
 }
@@ -192,6 +193,7 @@ void SetupView(const ViewSettings& settings, bool firstTile, ProjectionView* vie
   view->transparentGaps = static_cast<uint8_t>(p.transparentGaps & 0xFF);
   ClearTransparencyUnlessWritable(settings, view);
   view->graticule = p.grid2 != 1 ? 1 : 0;
+  view->grid2 = p.grid2;
   view->fov = p.fov;
   view->edges = static_cast<uint8_t>(p.edges & 0xFF);
   view->indicatrix = static_cast<uint8_t>(p.indicatrix & 0xFF);

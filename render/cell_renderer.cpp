@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "projection/mapped_point.h"
+#include "projection/output_ids.h"
 #include "projection/output_projections.h"
 #include "projection/projection_view.h"
 #include "render/imaging/footprint_sampler.h"
@@ -366,6 +367,10 @@ void ReadCorner(const ProjectionView* view, int32_t x, int32_t y, int32_t& statu
   out = GetCellOutOfRange(x, y, view);
 }
 
+// A cell's line weight as the alpha of its line: 0..1, and 0 for a weight
+// that is not a number.
+float LineAlpha(float weight) { return weight > 0.0f ? std::fmin(weight, 1.0f) : 0.0f; }
+
 float KeyOf(int32_t status, int32_t region, int32_t out) {
   return static_cast<float>(region) * 0.707192f + static_cast<float>(status) + static_cast<float>(out) * 3.1415925f;
 }
@@ -515,15 +520,45 @@ void RenderTileCells(RenderTile* job) {
   const VRect& tile = job->plan.tileRect;
   const int32_t quality = RenderQuality(job->settings->view.outputMode, job->settings->previewQuality);
   const float sharpen = job->settings->sharpen * 0.01f;
+  const bool graticule = view->graticule != 0;
+  const bool contours = view->indicatrix != 0 || view->netVertices != 0;
+  const bool edges = view->edges != 0;
+  const float zoom = static_cast<float>(view->zoomDivisor);
   ClearTileCells(job);
-  // The line pass of the graticule and contour overlays, and the edge lines,
-  // come here once the overlays draw lines. Then the cell pass.
+  // The line pass: the graticule and contour lines of the whole tile, the
+  // right border column and bottom border row included, splatted into the
+  // cells' line weights before any colour is computed.
+  if (graticule || contours) {
+    for (int32_t y = tile.top; y <= tile.bottom; ++y) {
+      for (int32_t x = tile.left; x <= tile.right; ++x) {
+        if (graticule) GraticuleCornerSamples(x, y, view);
+        if (contours) DrawContourCell(y, x, view, kFieldReferenceDots);
+        if (view->netVertices) DrawContourCell(y, x, view, kFieldNetVertices);
+      }
+    }
+  }
+  // The cell pass. With edges on it also renders the border column and row,
+  // whose seams reach the tile's last column and row.
+  const int32_t extra = edges ? 1 : 0;
+  const bool netFaceView = view->outputId == kOutputFaceMap;
   CellContext context = {};
-  for (int32_t y = tile.top; y < tile.bottom; ++y) {
+  for (int32_t y = tile.top; y < tile.bottom + extra; ++y) {
     PrepareTileRow(job, view, y);
-    for (int32_t x = tile.left; x < tile.right; ++x) {
+    for (int32_t x = tile.left; x < tile.right + extra; ++x) {
       float rgba[4];
       RenderCell(rgba, sharpen, job->settings->frameImage, x, y, view, quality, context, job);
+      if (edges) DrawEdgeCell(context, y, x, netFaceView, view, kLineEdges);
+      if (graticule) {
+        // Half strength, thinner as the preview zooms out.
+        const float line[4] = {view->lineColour[0], view->lineColour[1], view->lineColour[2],
+                               LineAlpha(GetCellGridWeight(x, y, view)) * 0.5f / zoom};
+        CompositeOverOpaque(line, rgba);
+      }
+      if (contours) {
+        const float line[4] = {view->lineColour[0], view->lineColour[1], view->lineColour[2],
+                               LineAlpha(GetCellContourWeight(x, y, view))};
+        CompositeOverOpaque(line, rgba);
+      }
       if (!view->keepTransparency) {
         // Laid over the opaque backdrop.
         float backdrop[4] = {view->backdropColour[0], view->backdropColour[1], view->backdropColour[2], 1.0f};
@@ -531,6 +566,20 @@ void RenderTileCells(RenderTile* job) {
         std::copy(backdrop, backdrop + 4, rgba);
       }
       SetCellRGBA(x, y, view, rgba);
+    }
+  }
+  // The edge pass: edge lines laid over the finished cells, backdrop
+  // included, so they may raise a transparent cell's alpha.
+  if (edges) {
+    for (int32_t y = tile.top; y <= tile.bottom; ++y) {
+      for (int32_t x = tile.left; x <= tile.right; ++x) {
+        const float line[4] = {view->lineColour[0], view->lineColour[1], view->lineColour[2],
+                               LineAlpha(GetCellEdgeWeight(x, y, view)) / zoom};
+        float rgba[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        GetCellRGBA(x, y, view, rgba);
+        CompositeOver(line, rgba);
+        SetCellRGBA(x, y, view, rgba);
+      }
     }
   }
 }
