@@ -3,7 +3,7 @@
 // into a direction on the sphere. The registry (output_registry.cpp) names
 // the handler of every output id; the handlers live in one file per family
 // (output_azimuthal.cpp, output_cylindrical.cpp, output_perspective.cpp,
-// output_conformal.cpp).
+// output_conformal.cpp, output_gores.cpp, output_warped.cpp).
 //
 // A handler receives the output point in its two plane forms and writes the
 // working direction (a unit vector, y up, +z the centre of an equirectangular
@@ -96,3 +96,19 @@ OutputHandlerFunction UnprojectLagrange34;
 OutputHandlerFunction UnprojectLagrangePlus;
 OutputHandlerFunction UnprojectSemicircle;
 OutputHandlerFunction UnprojectRobinsonOutput;
+
+// Gores, stars, globes, cylinders and view grids.
+OutputHandlerFunction UnprojectGores;
+OutputHandlerFunction UnprojectStar;
+OutputHandlerFunction UnprojectGlobe;
+OutputHandlerFunction UnprojectCylindrical;
+OutputHandlerFunction UnprojectTwoCylinders;
+OutputHandlerFunction UnprojectThreeCylinders;
+OutputHandlerFunction UnprojectViews;
+OutputHandlerFunction UnprojectSixFrames;
+OutputHandlerFunction UnprojectMirrors;
+OutputHandlerFunction UnprojectDisc;
+
+// Folded spheres.
+OutputHandlerFunction UnprojectDiscSphere;
+OutputHandlerFunction UnprojectFoldingSphere;

@@ -85,7 +85,10 @@ constexpr double kRobinsonHeight = 2.0 * 1.3523;
 // the rectilinear view with FOV 90 holds the gnomonic square of half-width 1
 // on half the page; Lagrange's disc of radius 2 fills the frame's unit disc,
 // and its W = 4/3 variant keeps that scale;
-// Robinson's 2 x 1 frame holds its equator and its pole-to-pole height.
+// Robinson's 2 x 1 frame holds its equator and its pole-to-pole height;
+// the orthographic globe fills the frame's unit square with PROJ's unit
+// disc; the central cylinder shows a full turn across a page twice as wide
+// as high, its height tan(latitude) squeezed to pi / 4 of the width's scale.
 // Robinson's table is interpolated linearly between its 5-degree rows here
 // and by splines in PROJ, hence its looser tolerance (0.06 degrees).
 static const ReferenceOutput kReferenceOutputs[] = {
@@ -106,11 +109,78 @@ static const ReferenceOutput kReferenceOutputs[] = {
     {"stere", 16, 1.0f, 90.0f, false, 0.25, -0.25, false, 2e-6},
     {"merc", 62, 1.0f, 90.0f, true, 1 / kTwoPi, -1 / kTwoPi, false, 2e-6},
     {"cea", 138, 0.5f, 90.0f, true, 1 / kTwoPi, -0.5, false, 2e-6},
+    {"ortho", 5, 1.0f, 90.0f, false, 0.5, -0.5, true, 2e-6},
+    {"ortho", 139, 1.0f, 90.0f, false, 0.5, -0.5, true, 2e-6},
+    {"cc", 17, 0.5f, 90.0f, false, 1 / kPi, -0.25, false, 2e-6},
 };
 
 TEST(OutputProjectionsReference, MatchProjAfterTheFixedFit) {
   for (const ReferenceOutput& o : kReferenceOutputs) {
     SCOPED_TRACE(o.projection);
     EXPECT_GT(CheckAgainstProj(o), 100) << "no PROJ samples for " << o.projection;
+  }
+}
+
+// The gore outputs against PROJ's polyconic projection about each gore's
+// central meridian. A gore of G spans the plane turn 6.2846084 (a little
+// more than 2 pi) across G gores, along its meridian as across it, so PROJ's
+// point (x, y) lies b = x across and a = -y down the gore from its centre;
+// the gore shows PROJ's longitude lon at lon + 180 + (gore + 1/2) 360 / G,
+// and only where |lon| is within its half-width 180 / G.
+struct GoreReference {
+  int32_t outputId;
+  float fov;
+  int32_t gores;
+  int32_t firstGore, endGore;
+  double scale;   // the plane point's factor k of the layout
+  double offset;  // added to the gore coordinate B (gores 3 of 12)
+};
+
+static const GoreReference kGoreReferences[] = {
+    {36, 90.0f, 12, 0, 12, 2.0, 0.0},   {37, 90.0f, 24, 0, 24, 2.0, 0.0},   {38, 90.0f, 18, 0, 18, 2.0, 0.0},
+    {53, 90.0f, 12, 3, 9, 1.0, 0.0},    {61, 90.0f, 12, 5, 8, 0.5, 0.5},    {1044, 90.0f, 18, 0, 18, 2.0, 0.0},
+    {73, 90.0f, 12, 0, 12, 2.0, 0.0},
+};
+
+TEST(OutputProjectionsReference, GoresMatchThePolyconicAboutEachGoreCentre) {
+  constexpr double kGoreTurn = 6.2846084;
+  // Longitudes this near the gore's edge are not compared (single against
+  // double precision).
+  constexpr double kEdgeMargin = 0.01;
+  for (const GoreReference& g : kGoreReferences) {
+    SCOPED_TRACE(g.outputId);
+    float curveTable[kCurveTableSize];
+    ProjectionView view = MakeOutputView(g.outputId, 0.5f, g.fov, curveTable);
+    ASSERT_EQ(view.goreCount, g.gores);
+    // The ellipsoid at FOV 90 is the sphere: its width table is the identity.
+    if (g.outputId == 73) EggParamForArc(0.0f, curveTable, view.curveParam, 0);
+    const double halfWidth = 180.0 / g.gores;
+    int32_t compared = 0;
+    for (int32_t gore = g.firstGore; gore < g.endGore; ++gore) {
+      for (const ProjReference& r : kProjReference) {
+        if (std::strcmp(r.projection, "poly") != 0) continue;
+        const double across = r.x * g.gores / kGoreTurn;
+        if (std::fabs(across) >= 0.499) continue;  // beyond this gore's strip
+        const double B = gore + 0.5 + across - g.offset;
+        const double px = (B / (0.5 * g.gores) - 1.0) / g.scale;
+        const double py = -r.y / (0.5 * kGoreTurn) / g.scale;
+        const HandlerRun h = RunOutputHandler(OutputPointOfFramePoint(px, py, view), view);
+        ASSERT_TRUE(h.built);
+        const bool inside = r.inside && std::fabs(r.lon) < halfWidth - kEdgeMargin;
+        const bool outside = !r.inside || std::fabs(r.lon) > halfWidth + kEdgeMargin;
+        if (inside) {
+          ASSERT_FALSE(h.outside) << "gore " << gore << " at (" << r.x << ", " << r.y << ")";
+          const double lon = r.lon + 180.0 + (gore + 0.5) * 360.0 / g.gores;
+          // The equator row starts Newton at latitude 5e-5 and stays there.
+          const double tolerance = r.y == 0.0 ? 6e-5 : 2e-5;
+          EXPECT_LT(DirectionDistance(h.direction, DirectionOfLonLat(lon, r.lat)), tolerance)
+              << "gore " << gore << " at (" << r.x << ", " << r.y << ") lon " << r.lon << " lat " << r.lat;
+          ++compared;
+        } else if (outside) {
+          EXPECT_TRUE(h.outside) << "gore " << gore << " at (" << r.x << ", " << r.y << ")";
+        }
+      }
+    }
+    EXPECT_GT(compared, 100);
   }
 }

@@ -55,12 +55,20 @@ inline OutputPoint OutputPointOfPlane(double X, double Y, const ProjectionView& 
   return MakeOutputPoint(static_cast<float>(u), static_cast<float>(v), view);
 }
 
+// The output point whose frame point (PlaneFromOutputPoint) is (Px, Py).
+inline OutputPoint OutputPointOfFramePoint(double Px, double Py, const ProjectionView& view) {
+  const double u = (Px - view.frame.centreX) / view.frame.planeScale + 0.5;
+  const double v = (Py - view.frame.centreY) / (view.frame.pageBottom * view.frame.planeScale) + 0.5;
+  return MakeOutputPoint(static_cast<float>(u), static_cast<float>(v), view);
+}
+
 struct HandlerRun {
   bool built;  // the output's row names an inverse that is built
   bool outside;
   Vec3F direction;
   int32_t status;
   int32_t statusOverride;
+  MappedPoint record;  // as the handler left it
 };
 
 // Runs the handler that the registry names for view.outputId on the point,
@@ -69,11 +77,14 @@ struct HandlerRun {
 inline HandlerRun RunOutputHandler(const OutputPoint& point, const ProjectionView& view) {
   MappedPoint record{};
   record.status = kPointOutside;
+  record.viewCell = -1;
+  record.discIndex = -1;
+  record.discValue = -1.0f;
   HandlerResult out = {{0.0f, 0.0f, 0.0f}, false, -1};
   const OutputHandler handler = OutputRowOf(view.outputId).handler;
   const bool built = handler != nullptr && handler != AnswerOutside;
   if (handler != nullptr) handler(point, view, record, nullptr, out);
-  return {built, out.outside, out.direction, record.status, out.statusOverride};
+  return {built, out.outside, out.direction, record.status, out.statusOverride, record};
 }
 
 // The direction of a geographic longitude and latitude (degrees) as the

@@ -101,6 +101,7 @@ struct ProjectionView {
   float* curveTable;      // the 401-entry lazy table of the Workspace
   float* mollweideTable;  // the 400-entry lazy table of the Workspace
   TiledImage* lut;        // engine image 1, the ProjectionLut
+  const MirrorOffsets* mirrors;  // the mirrors output's offsets in the Workspace
   float dots[kReferenceDotCapacity][3];
   int32_t dotCount;
   int32_t altOutputId;  // the projection whose net the net view shows

@@ -102,6 +102,7 @@ void SetupView(const ViewSettings& settings, bool firstTile, ProjectionView* vie
   view->curveTable = p.curveTable;
   view->mollweideTable = p.mollweideTable;
   view->lut = p.lut;
+  view->mirrors = p.mirrors;
   view->altOutputId = p.altOutputId;
   view->flip = p.flip;
 

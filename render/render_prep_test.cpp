@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "projection/lazy_tables.h"
 #include "projection/output_ids.h"
 #include "projection/projection_view.h"
 #include "render/tile_job.h"
@@ -61,6 +62,34 @@ TEST(PrepareProjectionTables, MirrorTablesAreDrawnForTheFirstSpinAndRedrawnWhenI
   PrepareProjectionTables(&tile);
   EXPECT_EQ(mirrors.key, 15);
   EXPECT_FALSE(SameTables(first, CopyMirrorTables(mirrors)));
+}
+
+// The width tables of the tunable ellipsoid and egg are built on the host's
+// thread for the view's curve parameter, each for its own curve; a later
+// tile of the job finds them built and leaves them alone.
+TEST(PrepareProjectionTables, EggTablesAreBuiltForTheViewsCurve) {
+  for (int32_t id : {kOutputTunableEllipsoid, kOutputTunableEgg}) {
+    float table[kCurveTableSize];
+    MarkLazyTable(table);
+    RenderSettings settings = {};
+    ProjectionView view = {};
+    view.outputId = id;
+    view.curveTable = table;
+    view.curveParam = 1.5f;
+    RenderTile tile = {};
+    tile.settings = &settings;
+    tile.views = &view;
+    tile.viewCount = 1;
+    PrepareProjectionTables(&tile);
+    ASSERT_TRUE(IsLazyTableBuilt(table)) << id;
+    float reference[kCurveTableSize];
+    MarkLazyTable(reference);
+    EggArcTable(0.0f, reference, 1.5f, id == kOutputTunableEgg ? 1 : 0);
+    EXPECT_EQ(std::memcmp(table, reference, sizeof table), 0) << id;
+    view.curveParam = 2.0f;
+    PrepareProjectionTables(&tile);
+    EXPECT_EQ(std::memcmp(table, reference, sizeof table), 0) << id;
+  }
 }
 
 }  // namespace

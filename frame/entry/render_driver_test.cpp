@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "frame/preview_area.h"
 #include "host/host_session.h"
 #include "host/test_images.h"
+#include "projection/output_ids.h"
 #include "render/imaging/pixel_access.h"
 
 namespace {
@@ -292,6 +294,49 @@ TEST(Render, ThePreviewRendersIntoThePreviewBufferAtEveryZoom) {
       EXPECT_LT(worst, 0.02 * zoom);
     }
   });
+}
+
+// The outputs that read a table drawn or built for the render (the egg and
+// ellipsoid width tables, the mirror offsets) render over many tiles and
+// workers; the tables are made on the host's thread before the workers
+// start, so the workers only read them (the thread sanitizer runs this).
+TEST(Render, OutputsWithTablesRenderOverManyWorkers) {
+  for (const char* output : {"output=73", "output=74", "output=338"}) {
+    SCOPED_TRACE(output);
+    HostSession session;
+    session.image = SmoothPanoramaImage(512, 256, 3, false, 8);
+    const HostImage before = session.image;
+    ASSERT_TRUE(RunScripted(session, {output, "fov=150", "latitude=10", "spin=20"}).ok);
+    // The picture is the sphere, not a flat backdrop (a few byte values); the
+    // mirrors are drawn at random from the clock, so the bound is loose.
+    int32_t changed = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i) changed += session.image.pixels[i] != before.pixels[i] ? 1 : 0;
+    std::vector<uint8_t> distinct(session.image.pixels);
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 24);
+    EXPECT_GT(changed, static_cast<int32_t>(before.pixels.size() / 4));
+  }
+}
+
+// The hidden 18 gores have no scripting code, so no settings reach them
+// from outside; set directly, they render through the driver.
+TEST(Render, TheHiddenGoresRender) {
+  HostImage shown;
+  const HostImage image = SmoothPanoramaImage(256, 128, 3, false, 8);
+  WithEngine(image, [&](EngineState*, HostSession& session) {
+    gParams->output = kOutputHiddenGores;
+    Render(kOutputModeFinal);
+    ASSERT_EQ(HostResult(), 0);
+    shown = session.image;
+  });
+  ASSERT_EQ(shown.pixels.size(), image.pixels.size());
+  // The gores show the sphere, not a flat backdrop.
+  int32_t changed = 0;
+  for (size_t i = 0; i < image.pixels.size(); ++i) changed += shown.pixels[i] != image.pixels[i] ? 1 : 0;
+  EXPECT_GT(changed, static_cast<int32_t>(image.pixels.size() / 4));
+  std::vector<uint8_t> distinct(shown.pixels);
+  std::sort(distinct.begin(), distinct.end());
+  EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 24);
 }
 
 }  // namespace
