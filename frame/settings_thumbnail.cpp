@@ -1,13 +1,11 @@
 #include "frame/settings_thumbnail.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "export/codec/jpeg_codec.h"
 #include "export/codec/metadata.h"
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
-#include "frame/plugin_state.h"
 #include "frame/settings_file.h"
 #include "platform/memory.h"
 #include "render/imaging/image_copy.h"

@@ -16,7 +16,7 @@ struct IptcInfo;
 
 constexpr int16_t kJpegOk = 0;
 constexpr int16_t kJpegNoImage = 1;  // the image is missing or has no pixels
-constexpr int16_t kJpegFailed = 2;   // the library stopped, or the stream does not fit
+constexpr int16_t kJpegFailed = 2;   // the library stopped, the stream does not fit, or no usable buffer or image type
 
 // Pictures narrower or lower than this are encoded at this size, the extra
 // columns and rows repeating the image's edge.
