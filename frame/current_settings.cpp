@@ -8,17 +8,17 @@
 int16_t WriteParams(FileHandle file, int32_t mode, void* descriptorToken, bool withThumbnail) {
   if (!gParams) return kFileWriteFailed;
   if (mode == 0) return WriteDescriptorParams(gParams, descriptorToken);
-  return WriteSettingsStream(gParams, file, withThumbnail);
+  return WriteSettingsStream(gParams, gEngine, file, withThumbnail);
 }
 
 int16_t SaveSettingsFile(const PathRecord* record, bool withThumbnail) {
   if (!gParams) return kFileWriteFailed;
-  return SaveSettingsRecord(gParams, record, withThumbnail);
+  return SaveSettingsRecord(gParams, gEngine, record, withThumbnail);
 }
 
 int16_t ReadSettingsFile(const PathRecord* record, int32_t mode, bool* thumbLoaded) {
   if (!gParams) return kFileReadFailed;
-  return LoadSettingsRecord(gParams, record, mode, thumbLoaded);
+  return LoadSettingsRecord(gParams, gEngine, record, mode, thumbLoaded);
 }
 
 void LoadSettingsFile(const PathRecord* record) {

@@ -103,7 +103,11 @@ void ApplyLittlePlanet() {
   p->grid2 = 1;
 }
 
-void NameRandomSettings() { CopyName(gParams->settingsName, "random settings"); }
+void NameRandomSettings() { SetSettingsName("random settings"); }
+
+void SetSettingsName(const char* name) {
+  if (name != nullptr) CopyName(gParams->settingsName, name);
+}
 
 // Stores an angle as its float field and its truncated integer copy.
 static void SetAngle(float* value, int32_t* integerCopy, int32_t degrees) {

@@ -120,6 +120,9 @@ void ApplyLittlePlanet();
 // settingsName = "random settings".
 void NameRandomSettings();
 
+// settingsName = the first 259 characters of name (nothing for a null name).
+void SetSettingsName(const char* name);
+
 // Random view angles; the constrained dice draws multiples of 90 degrees.
 void DiceOrientation();
 void DiceOrientationConstrained();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "frame/engine_state.h"
@@ -194,6 +195,14 @@ TEST_F(ParameterRecordTest, LittlePlanetChangesTheViewOnly) {
   EXPECT_EQ(params->brickLayers, 99);
   NameRandomSettings();
   EXPECT_STREQ(params->settingsName, "random settings");
+}
+
+TEST_F(ParameterRecordTest, SettingsNamesKeepTheirFirst259Characters) {
+  const std::string longName(300, 'n');
+  SetSettingsName(longName.c_str());
+  EXPECT_EQ(std::string(params->settingsName), longName.substr(0, 259));
+  SetSettingsName(nullptr);
+  EXPECT_EQ(std::strlen(params->settingsName), 259u);
 }
 
 TEST_F(ParameterRecordTest, SnapshotsCopyTheSettingsFieldsOnly) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/parameter_record.h"
+#include "frame/settings_thumbnail.h"
 #include "platform/elementary_math.h"
 #include "projection/output_ids.h"
 #include "resources/script_enums.h"
@@ -43,7 +44,7 @@ static void PutColour(StreamWriter* w, const uint16_t rgb[3]) { PutColour(w, rgb
 static void PutX100(StreamWriter* w, float value) { PutInt(w, TruncToInt32((double)value * 100.0)); }
 static void PutBits(StreamWriter* w, float value) { Put(w, FloatBits(value)); }
 
-int16_t WriteSettingsStream(ParameterRecord* p, FileHandle file, bool withThumbnail) {
+int16_t WriteSettingsStream(ParameterRecord* p, EngineState* engine, FileHandle file, bool withThumbnail) {
   StreamWriter w = {file, kFileOk};
   p->version = kSettingsVersion;
   p->scriptScratch = 1;
@@ -96,7 +97,7 @@ int16_t WriteSettingsStream(ParameterRecord* p, FileHandle file, bool withThumbn
   PutInt(&w, p->spareInt19);                                   // 59
   PutColour(&w, p->spareColour2);                              // 60-62
   PutColour(&w, p->spareColour3);                              // 63-65
-  Put(&w, 0);                                                  // 66: the raw thumbnail slot, empty
+  if (WriteEmptyRawThumbnail(file) != kFileOk) w.status = kFileWriteFailed;  // 66
   PutColour(&w, p->spareColour5);                              // 67-69
   Put(&w, 0xFFFFFFFFu);                                        // 70-71
   Put(&w, 0xFFFFFFFFu);
@@ -113,10 +114,7 @@ int16_t WriteSettingsStream(ParameterRecord* p, FileHandle file, bool withThumbn
   PutInt(&w, p->sharpeningInteger);                            // 82
   PutInt(&w, p->transparentGaps);                              // 83
   PutInt(&w, p->edges);                                        // 84
-  // 85: the thumbnail block. Until settings thumbnails are made, every
-  // writer writes the empty block.
-  (void)withThumbnail;
-  Put(&w, 0);
+  if (WriteThumbnailBlock(engine, file, withThumbnail) != kFileOk) w.status = kFileWriteFailed;  // 85
   PutInt(&w, p->anamorphosis);                                 // 86
   PutInt(&w, p->dehalo);                                       // 87
   PutInt(&w, p->grid2);                                        // 88
@@ -140,6 +138,8 @@ struct StreamReader {
   FileHandle file;
   int32_t version;
   int16_t status;  // 0, or -19 from the first failed read on
+  EngineState* engine;  // null: the thumbnail items are passed over
+  ThumbnailRead thumbnail;
 };
 }  // namespace
 
@@ -187,33 +187,15 @@ static void Discard(StreamReader* r, int32_t gate) {
   Next(r, gate, &item);
 }
 
-// Item 66, the raw thumbnail slot of older files: a flag, then the side of a
-// square RGB picture, an unused word and the pixels. A reader without a
-// settings thumbnail skips the size of a 64 x 64 slot, whatever the stored
-// size, as the slot's readers always have.
-static void SkipRawThumbnail(StreamReader* r, int32_t gate) {
-  uint32_t flag, size, unused;
-  if (!Next(r, gate, &flag) || flag == 0) return;
-  if (!Next(r, gate, &size) || !Next(r, gate, &unused)) return;
-  r->status = SkipBytes(kRawThumbnailSkip, r->file);
+// Items 66 (the raw slot of older files) and 85 (the thumbnail block): what
+// they hold waits in the reader until the whole stream has been read.
+static void ReadRawSlot(StreamReader* r, int32_t gate) {
+  if (r->status != kFileOk || r->version < gate) return;
+  r->status = ReadRawThumbnail(r->engine, r->file, &r->thumbnail);
 }
-
-// Item 85, the thumbnail block: flag 0 ends it; otherwise width, height, the
-// JPEG length and the JPEG bytes. A length beyond the JPEG buffer (for a
-// JPEG block) or beyond the file fails the read.
-static void SkipThumbnailBlock(StreamReader* r, int32_t gate) {
-  uint32_t flag, width, height, length;
-  if (!Next(r, gate, &flag) || flag == 0) return;
-  if (!Next(r, gate, &width) || !Next(r, gate, &height) || !Next(r, gate, &length)) return;
-  if ((int32_t)flag <= 1 && length > kThumbnailJpegCapacity) {
-    r->status = kFileReadFailed;
-    return;
-  }
-  if (length > (uint32_t)INT32_MAX) {
-    r->status = kFileReadFailed;
-    return;
-  }
-  r->status = SkipBytes((int32_t)length, r->file);
+static void ReadBlock(StreamReader* r, int32_t gate) {
+  if (r->status != kFileOk || r->version < gate) return;
+  r->status = ReadThumbnailBlock(r->engine, r->file, &r->thumbnail);
 }
 
 // The field of view of version-33 and older files with the rectilinear
@@ -313,8 +295,13 @@ static void ReadItems(StreamReader* r, ParameterRecord* p) {
   if (v < 40 && p->output >= 16) p->output = Wrap((int64_t)p->output + 1);
   // The rectilinear output's old field of view.
   if (p->output == kOutputRectilinear && v < 34) ConvertOldRectilinearFov(p);
-  SkipRawThumbnail(r, 22);                                            // 66
-  if (v == 30) return;  // the short format of version 30 ends here
+  ReadRawSlot(r, 22);                                                 // 66
+  // The short format of version 30 ends here; its raw picture is shown but
+  // not reported as loaded.
+  if (v == 30) {
+    r->thumbnail.loaded = false;
+    return;
+  }
   GetColour(r, 23, p->spareColour5);                                  // 67-69
   uint32_t item;
   if (Next(r, 26, &item)) p->spareInt19 = (int32_t)item / 65536;      // 70
@@ -332,7 +319,7 @@ static void ReadItems(StreamReader* r, ParameterRecord* p) {
   GetInt(r, 37, &p->sharpeningInteger);                               // 82
   GetInt(r, 38, &p->transparentGaps);                                 // 83
   GetInt(r, 38, &p->edges);                                           // 84
-  SkipThumbnailBlock(r, 40);                                          // 85
+  ReadBlock(r, 40);                                                   // 85
   GetInt(r, 41, &p->anamorphosis);                                    // 86
   GetInt(r, 42, &p->dehalo);                                          // 87
   GetInt(r, 43, &p->grid2);                                           // 88
@@ -379,18 +366,26 @@ void SanitizeSettingsIds(ParameterRecord* p) {
   if (p->faceSize < 2 || p->faceSize > 30000) p->faceSize = 500;
 }
 
-int16_t ReadSettingsStreamInto(ParameterRecord* params, FileHandle file, int32_t mode, bool* thumbLoaded) {
+int16_t ReadSettingsStreamInto(ParameterRecord* params, EngineState* engine, FileHandle file, int32_t mode,
+                               bool* thumbLoaded) {
   if (thumbLoaded) *thumbLoaded = false;
-  // Work on a copy: nothing of a stream that fails reaches the settings, and
-  // the thumbnail mode never changes them.
-  ParameterRecord work = *params;
+  if (params == nullptr && mode == kReadLoad) return kFileReadFailed;
+  // Work on a copy: nothing of a stream that fails reaches the settings or
+  // the thumbnail, and the thumbnail mode never changes the settings.
+  ParameterRecord work;
+  if (params != nullptr) work = *params;
+  else std::memset(&work, 0, sizeof work);
   uint32_t version;
   int16_t status = ReadBE32(&version, file);
   if (status != kFileOk) return kFileReadFailed;
   work.version = (int32_t)version;
-  StreamReader r = {file, (int32_t)version, kFileOk};
+  StreamReader r = {file, (int32_t)version, kFileOk, engine, {}};
+  BeginThumbnailRead(&r.thumbnail);
   ReadItems(&r, &work);
-  if (r.status != kFileOk) return kFileReadFailed;
+  const bool whole = r.status == kFileOk;
+  EndThumbnailRead(engine, &r.thumbnail, whole);
+  if (!whole) return kFileReadFailed;
+  if (thumbLoaded) *thumbLoaded = r.thumbnail.loaded;
   if (mode != kReadLoad) return kSettingsDone;
   // Also after the short version-30 format, so that the angles
   // follow their whole-degree copies for every file older than version 47.
@@ -400,23 +395,25 @@ int16_t ReadSettingsStreamInto(ParameterRecord* params, FileHandle file, int32_t
   return kSettingsDone;
 }
 
-int16_t SaveSettingsRecord(ParameterRecord* params, const PathRecord* record, bool withThumbnail) {
+int16_t SaveSettingsRecord(ParameterRecord* params, EngineState* engine, const PathRecord* record,
+                           bool withThumbnail) {
   FileHandle file = kNoFile;
   int16_t status = OpenPathRecord(record, &file, kOpenForWriting);
   if (status != kFileOk) return status;
-  status = WriteSettingsStream(params, file, withThumbnail);
+  status = WriteSettingsStream(params, engine, file, withThumbnail);
   // A shorter stream must not keep the tail of an older, longer file.
   if (TruncateFile(file) != kFileOk) status = kFileWriteFailed;
   PlatformCloseFile(file);
   return status == kFileOk ? kSettingsDone : kFileWriteFailed;
 }
 
-int16_t LoadSettingsRecord(ParameterRecord* params, const PathRecord* record, int32_t mode, bool* thumbLoaded) {
+int16_t LoadSettingsRecord(ParameterRecord* params, EngineState* engine, const PathRecord* record, int32_t mode,
+                           bool* thumbLoaded) {
   if (thumbLoaded) *thumbLoaded = false;
   FileHandle file = kNoFile;
   int16_t status = OpenPathRecord(record, &file, kOpenForReading);
   if (status != kFileOk) return status;
-  status = ReadSettingsStreamInto(params, file, mode, thumbLoaded);
+  status = ReadSettingsStreamInto(params, engine, file, mode, thumbLoaded);
   PlatformCloseFile(file);
   return status;
 }

@@ -4,8 +4,9 @@
 // dots, the cached settings and the undo files all use it. Version 48 is
 // written; versions 1 to 48 are read, older ones repaired while they load.
 //
-// Loading is all or nothing: a stream that ends early, fails to read or
-// holds a thumbnail that does not fit leaves the settings as they were.
+// Loading is all or nothing: a stream that ends early or fails to read
+// leaves the settings and the settings thumbnail as they were. A thumbnail
+// that does not decode loads nothing, and the rest of the stream still does.
 
 #include <cstdint>
 
@@ -28,23 +29,30 @@ constexpr uint32_t kThumbnailJpegCapacity = 49152;
 // Bytes of a raw thumbnail slot that a reader without a thumbnail skips.
 constexpr int32_t kRawThumbnailSkip = 12288;
 
-// --- On an explicit record (what the wrappers below run on the current one).
+// --- On an explicit record and engine (what the wrappers below run on the
+// current ones). The engine's settings thumbnail is written and read; a null
+// engine writes the empty thumbnail block and passes thumbnails over.
 
 // Writes the version-48 stream (the record's version becomes 48 and its
-// scriptScratch 1). 0, or -20 when a write failed.
-int16_t WriteSettingsStream(ParameterRecord* params, FileHandle file, bool withThumbnail);
+// scriptScratch 1), the settings thumbnail included when withThumbnail. 0,
+// or -20 when a write failed.
+int16_t WriteSettingsStream(ParameterRecord* params, EngineState* engine, FileHandle file, bool withThumbnail);
 
-// Reads a stream into params (load mode) or only its thumbnails. 1 when the
-// stream was read; -19 when it ended early or a thumbnail block did not fit,
-// and then params is unchanged.
-int16_t ReadSettingsStreamInto(ParameterRecord* params, FileHandle file, int32_t mode, bool* thumbLoaded);
+// Reads a stream into params (load mode) or only its thumbnails (params may
+// then be null); a thumbnail goes into the engine's settings thumbnail in
+// both modes. 1 when the stream was read; -19 when it ended early, and then
+// nothing changed. thumbLoaded: a thumbnail was loaded.
+int16_t ReadSettingsStreamInto(ParameterRecord* params, EngineState* engine, FileHandle file, int32_t mode,
+                               bool* thumbLoaded);
 
 // Opens, writes, cuts the file at the end of the stream and closes it:
 // 1, 99 when it cannot be opened, -20 when a write failed.
-int16_t SaveSettingsRecord(ParameterRecord* params, const PathRecord* record, bool withThumbnail);
+int16_t SaveSettingsRecord(ParameterRecord* params, EngineState* engine, const PathRecord* record,
+                           bool withThumbnail);
 
 // Opens and reads: 1, 99 (nothing changed) or -19 (nothing changed).
-int16_t LoadSettingsRecord(ParameterRecord* params, const PathRecord* record, int32_t mode, bool* thumbLoaded);
+int16_t LoadSettingsRecord(ParameterRecord* params, EngineState* engine, const PathRecord* record, int32_t mode,
+                           bool* thumbLoaded);
 
 // Angles of files older than version 47 follow their whole-degree copies.
 void MigrateAngleFloatsOf(ParameterRecord* params);
@@ -53,7 +61,7 @@ void MigrateAngleFloatsOf(ParameterRecord* params);
 // defaults (projection and blend ids, graticule spacing, brick layers, sizes).
 void SanitizeSettingsIds(ParameterRecord* params);
 
-// --- On the current settings (gParams).
+// --- On the current settings and engine (gParams, gEngine).
 
 // mode 1 writes the settings stream to file; mode 0 puts the descriptor keys
 // through token (the scripting descriptor).

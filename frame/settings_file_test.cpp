@@ -202,7 +202,7 @@ int16_t LoadBytes(const std::vector<uint8_t>& bytes, ParameterRecord* p, int32_t
   PathRecord r = PathIn(TestFolder(), "stream.k7k");
   PutBytes(r, bytes);
   bool loaded = true;
-  int16_t status = LoadSettingsRecord(p, &r, mode, thumbLoaded ? thumbLoaded : &loaded);
+  int16_t status = LoadSettingsRecord(p, nullptr, &r, mode, thumbLoaded ? thumbLoaded : &loaded);
   return status;
 }
 
@@ -212,7 +212,7 @@ TEST(SettingsFile, Version48RoundTripRestoresEveryField) {
   fs::path dir = TestFolder();
   for (ParameterRecord written : {Defaults(), EveryFieldSet()}) {
     PathRecord r = PathIn(dir, "round.k7k");
-    ASSERT_EQ(SaveSettingsRecord(&written, &r, false), kSettingsDone);
+    ASSERT_EQ(SaveSettingsRecord(&written, nullptr, &r, false), kSettingsDone);
     EXPECT_EQ(written.version, 48);
     EXPECT_EQ(written.scriptScratch, 1u);
     std::vector<uint8_t> bytes = GetBytes(r);
@@ -221,7 +221,7 @@ TEST(SettingsFile, Version48RoundTripRestoresEveryField) {
     ParameterRecord read = Defaults();
     read.spareInt19 = 5;
     bool thumbLoaded = true;
-    ASSERT_EQ(LoadSettingsRecord(&read, &r, kReadLoad, &thumbLoaded), kSettingsDone);
+    ASSERT_EQ(LoadSettingsRecord(&read, nullptr, &r, kReadLoad, &thumbLoaded), kSettingsDone);
     EXPECT_FALSE(thumbLoaded);
     // x100 items come back to 0.01, truncated toward zero.
     ExpectStoredFieldsEqual(read, written);
@@ -232,8 +232,8 @@ TEST(SettingsFile, Version48RoundTripRestoresEveryField) {
   {
     ParameterRecord p = EveryFieldSet(), back = Defaults();
     PathRecord r = PathIn(dir, "x100.k7k");
-    ASSERT_EQ(SaveSettingsRecord(&p, &r, false), kSettingsDone);
-    ASSERT_EQ(LoadSettingsRecord(&back, &r, kReadLoad, nullptr), kSettingsDone);
+    ASSERT_EQ(SaveSettingsRecord(&p, nullptr, &r, false), kSettingsDone);
+    ASSERT_EQ(LoadSettingsRecord(&back, nullptr, &r, kReadLoad, nullptr), kSettingsDone);
     EXPECT_FLOAT_EQ(back.spareFloat1, 0.56f);  // 0.567 keeps two decimals
     EXPECT_FLOAT_EQ(back.spareFloat2, -12.34f);
     EXPECT_EQ(back.spareFloat6, 0.0f);
@@ -243,7 +243,7 @@ TEST(SettingsFile, Version48RoundTripRestoresEveryField) {
 TEST(SettingsFile, Version48ByteLayout) {
   ParameterRecord p = EveryFieldSet();
   PathRecord r = PathIn(TestFolder(), "layout.k7k");
-  ASSERT_EQ(SaveSettingsRecord(&p, &r, true), kSettingsDone);
+  ASSERT_EQ(SaveSettingsRecord(&p, nullptr, &r, true), kSettingsDone);
   std::vector<uint8_t> b = GetBytes(r);
   ASSERT_EQ(b.size(), 396u);
   EXPECT_EQ(WordAt(b, 1), 48u);
@@ -269,10 +269,10 @@ TEST(SettingsFile, ShorterStreamCutsAnOlderLongerFile) {
   PathRecord r = PathIn(TestFolder(), "cut.k7k");
   PutBytes(r, std::vector<uint8_t>(5000, 0xAB));
   ParameterRecord p = EveryFieldSet();
-  ASSERT_EQ(SaveSettingsRecord(&p, &r, false), kSettingsDone);
+  ASSERT_EQ(SaveSettingsRecord(&p, nullptr, &r, false), kSettingsDone);
   EXPECT_EQ(GetBytes(r).size(), 396u);
   ParameterRecord back = Defaults();
-  EXPECT_EQ(LoadSettingsRecord(&back, &r, kReadLoad, nullptr), kSettingsDone);
+  EXPECT_EQ(LoadSettingsRecord(&back, nullptr, &r, kReadLoad, nullptr), kSettingsDone);
   EXPECT_EQ(back.output, p.output);
 }
 
@@ -399,7 +399,7 @@ TEST(SettingsFile, Version30EndsAfterTheRawThumbnail) {
 TEST(SettingsFile, TruncatedStreamsFailAndChangeNothing) {
   ParameterRecord source = EveryFieldSet();
   PathRecord r = PathIn(TestFolder(), "whole.k7k");
-  ASSERT_EQ(SaveSettingsRecord(&source, &r, false), kSettingsDone);
+  ASSERT_EQ(SaveSettingsRecord(&source, nullptr, &r, false), kSettingsDone);
   std::vector<uint8_t> whole = GetBytes(r);
   for (size_t cut = 0; cut < whole.size(); ++cut) {
     ParameterRecord p = Defaults();
@@ -427,7 +427,7 @@ TEST(SettingsFile, HostileThumbnailsFailCleanly) {
   PutWord(rawHuge, 0x7FFFFFFF);
   PutWord(rawHuge, 0);
   const Case cases[] = {
-      {"JPEG longer than its buffer", Stream(48, {}, {}, block(1, 49153, 49153)), kFileReadFailed},
+      {"JPEG longer than its buffer, skipped", Stream(48, {{21, 16}}, {}, block(1, 49153, 49153)), kSettingsDone},
       {"JPEG longer than the file", Stream(48, {}, {}, block(1, 40000, 100)), kFileReadFailed},
       {"JPEG length 0xFFFFFFFF", Stream(48, {}, {}, block(1, 0xFFFFFFFFu, 0)), kFileReadFailed},
       {"other block beyond the file", Stream(48, {}, {}, block(2, 1u << 30, 10)), kFileReadFailed},
@@ -472,15 +472,15 @@ TEST(SettingsFile, AbsurdIdsTakeTheirDefaults) {
 TEST(SettingsFile, OpenFailures) {
   ParameterRecord p = Defaults();
   PathRecord missing = PathIn(TestFolder(), "no such file.k7k");
-  EXPECT_EQ(LoadSettingsRecord(&p, &missing, kReadLoad, nullptr), kFileOpenFailed);
+  EXPECT_EQ(LoadSettingsRecord(&p, nullptr, &missing, kReadLoad, nullptr), kFileOpenFailed);
   PathRecord folder = PathIn(TestFolder(), "");
-  EXPECT_EQ(SaveSettingsRecord(&p, &folder, false), kFileOpenFailed);
+  EXPECT_EQ(SaveSettingsRecord(&p, nullptr, &folder, false), kFileOpenFailed);
 #ifndef _WIN32
   // A device that refuses every write: the failure is reported.
   PathRecord full;
   std::strcpy(full.path, "/dev/full");
   if (fs::exists("/dev/full")) {
-    EXPECT_EQ(SaveSettingsRecord(&p, &full, false), kFileWriteFailed);
+    EXPECT_EQ(SaveSettingsRecord(&p, nullptr, &full, false), kFileWriteFailed);
   }
 #endif
 }

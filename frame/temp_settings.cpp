@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frame/parameter_record.h"
+#include "frame/plugin_state.h"
 #include "frame/settings_file.h"
 
 uint32_t gMemDotInUse[kMemDotCount] = {};
@@ -25,17 +26,18 @@ int16_t SaveCachedSettings() {
   return SaveSettingsFile(&record, false);
 }
 
-int16_t SaveMemDot(EngineState*, int32_t n) {
+int16_t SaveMemDot(EngineState* engine, int32_t n) {
   PathRecord record;
   MemDotFilePath(&record, n, true);
-  SaveSettingsFile(&record, true);
+  if (gParams != nullptr) SaveSettingsRecord(gParams, engine, &record, true);
   return 0;
 }
 
-int16_t LoadMemDot(EngineState*, int32_t n) {
+int16_t LoadMemDot(EngineState* engine, int32_t n) {
   PathRecord record;
   MemDotFilePath(&record, n, false);
-  LoadSettingsFile(&record);
+  bool thumbLoaded = false;
+  if (gParams != nullptr) LoadSettingsRecord(gParams, engine, &record, kReadLoad, &thumbLoaded);
   return 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-uint32_t NowSeconds() {
-  const int64_t now = static_cast<int64_t>(std::time(nullptr));
-  return static_cast<uint32_t>(static_cast<uint64_t>(now) & 0xFFFFFFFFu);
-}
+int64_t CalendarSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+uint32_t NowSeconds() { return static_cast<uint32_t>(static_cast<uint64_t>(CalendarSeconds()) & 0xFFFFFFFFu); }

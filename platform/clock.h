@@ -3,5 +3,8 @@
 
 #include <cstdint>
 
-// The calendar time in whole seconds since 1970, low 32 bits.
+// The calendar time in whole seconds since 1970 (the C runtime's 64-bit time).
+int64_t CalendarSeconds();
+
+// The same, low 32 bits.
 uint32_t NowSeconds();

@@ -21,11 +21,12 @@ layer_of() {
     nets/*) echo 5 ;;
     projection/*) echo 6 ;;
     render/*) echo 7 ;;
-    frame/entry/*) echo 11 ;;
-    frame/*) echo 8 ;;
-    export/*) echo 9 ;;
-    dialog/*) echo 10 ;;
-    bench/*) echo 12 ;;
+    export/codec/*) echo 8 ;;
+    frame/entry/*) echo 12 ;;
+    frame/*) echo 9 ;;
+    export/*) echo 10 ;;
+    dialog/*) echo 11 ;;
+    bench/*) echo 13 ;;
     host/*) echo host ;;
     *) echo unknown ;;
   esac
