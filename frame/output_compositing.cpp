@@ -320,8 +320,12 @@ CompositeSetup CompositeSetupFor(const TilingPlan& plan) {
   const VRect outRect = GetOutRect();
   s.outWidth = outRect.right - outRect.left;
   s.outHeight = outRect.bottom - outRect.top;
-  s.mask = static_cast<const uint8_t*>(HostMaskData());
-  s.maskRowBytes = HostMaskRowBytes();
+  // Export renders ask the host for no tiles, so its last mask buffer
+  // belongs to none of their pixels: they count as fully selected.
+  if (s.outputMode != kOutputModeExport) {
+    s.mask = static_cast<const uint8_t*>(HostMaskData());
+    s.maskRowBytes = HostMaskRowBytes();
+  }
   Workspace* workspace = gEngine != nullptr ? gEngine->workspace : nullptr;
   if (workspace != nullptr)
     s.target = workspace->targetImage != nullptr ? workspace->targetImage : &workspace->internalImage;

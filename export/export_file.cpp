@@ -1,0 +1,72 @@
+#include "export/export_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/replace_file.h"
+
+namespace {
+
+// The name to write under: the target's with ".part", or ".partN" when a
+// file of that name exists already.
+bool FreshName(const PathRecord* target, PathRecord* fresh) {
+  for (int32_t attempt = 0; attempt < 100; ++attempt) {
+    char suffix[16];
+    if (attempt == 0)
+      std::snprintf(suffix, sizeof suffix, ".part");
+    else
+      std::snprintf(suffix, sizeof suffix, ".part%d", static_cast<int>(attempt));
+    const int n = std::snprintf(fresh->path, sizeof fresh->path, "%s%s", target->path, suffix);
+    if (n < 0 || n >= static_cast<int>(sizeof fresh->path)) return false;
+    if (!PlatformPathExists(fresh->path)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int16_t OpenExportFile(const PathRecord* target, ExportFile* out) {
+  out->file = kNoFile;
+  out->fresh.path[0] = '\0';
+  if (target == nullptr || !std::memchr(target->path, 0, sizeof target->path) || target->path[0] == '\0')
+    return kFileOpenFailed;
+  out->target = *target;
+  // What has the name already must be a file that can be replaced, not a
+  // folder: the export then fails before anything is written.
+  FileHandle existing = kNoFile;
+  if (PlatformPathExists(target->path)) {
+    if (OpenPathRecord(target, &existing, kOpenForReading) != kFileOk) return kFileOpenFailed;
+    PlatformCloseFile(existing);
+  }
+  if (!FreshName(target, &out->fresh)) return kFileOpenFailed;
+  FileHandle file = kNoFile;
+  if (OpenPathRecord(&out->fresh, &file, kOpenForWriting) != kFileOk) {
+    out->fresh.path[0] = '\0';
+    return kFileOpenFailed;
+  }
+  out->file = file;
+  return kFileOk;
+}
+
+int16_t CloseExportFile(ExportFile* file) {
+  if (file->file == kNoFile) return kFileOk;
+  const int16_t status = TruncateFile(file->file);
+  PlatformCloseFile(file->file);
+  file->file = kNoFile;
+  return status;
+}
+
+int16_t PublishExportFile(ExportFile* file) {
+  if (CloseExportFile(file) != kFileOk || !PlatformMoveFileReplacing(file->fresh.path, file->target.path)) {
+    DiscardExportFile(file);
+    return kFileWriteFailed;
+  }
+  file->fresh.path[0] = '\0';
+  return kFileOk;
+}
+
+void DiscardExportFile(ExportFile* file) {
+  CloseExportFile(file);
+  if (file->fresh.path[0] != '\0') PlatformDeleteFile(file->fresh.path);
+  file->fresh.path[0] = '\0';
+}
