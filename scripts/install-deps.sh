@@ -7,6 +7,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libtiff-dev
   g++-mingw-w64-x86-64-posix wine wine64 xvfb
   imagemagick proj-bin
+  python3-numpy python3-mpmath
 )
 missing=()
 for p in "${packages[@]}"; do
