@@ -234,6 +234,14 @@ TEST(ThornLayouts, CellsBelongToTheirLayouts) {
     ThornAt(u, v, true, outside, &lut.image);
     EXPECT_EQ(!outside, c.levo) << c.cell;
   }
+  // A point that is not a number, or far off the grid, lies in no cell.
+  for (const float far : {std::nanf(""), 1e30f, -1e30f}) {
+    bool outside = false;
+    ThornAt(far, 1.5f, false, outside, &lut.image);
+    EXPECT_TRUE(outside);
+    ThornAt(1.5f, far, true, outside, &lut.image);
+    EXPECT_TRUE(outside);
+  }
   // The cell centre looks at the cell's cube face.
   bool outside;
   EXPECT_LT(DirectionDistance(ThornAt(3.5f, 1.5f, false, outside, &lut.image), kFront), 1e-6);
