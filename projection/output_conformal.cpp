@@ -265,9 +265,9 @@ void UnprojectMalta(const OutputPoint& pt, const ProjectionView& view, MappedPoi
 // 141 "square fish 1": Adams' disc point read as a mirror ball.
 void UnprojectSquareFish1(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
                           HandlerResult& out) {
-  Vec3 unused;
+  Vec3 adamsDirection;  // not used: only the disc point is
   Complex w;
-  UnprojectAdams(pt.X * 0.5, pt.Y * 0.5, out.outside, unused, view.lut, 2, &w);
+  UnprojectAdams(pt.X * 0.5, pt.Y * 0.5, out.outside, adamsDirection, view.lut, 2, &w);
   if (out.outside) return;
   const float p = static_cast<float>(w.re);
   const float q = static_cast<float>(w.im);
@@ -284,9 +284,9 @@ void UnprojectSquareFish1(const OutputPoint& pt, const ProjectionView& view, Map
 // whose normal shades it.
 void UnprojectSquareFish2(const OutputPoint& pt, const ProjectionView& view, MappedPoint& record, FaceLookup*,
                           HandlerResult& out) {
-  Vec3 unused;
+  Vec3 adamsDirection;  // not used: only the disc point is
   Complex w;
-  UnprojectAdams(pt.X * 0.5, pt.Y * 0.5, out.outside, unused, view.lut, 2, &w);
+  UnprojectAdams(pt.X * 0.5, pt.Y * 0.5, out.outside, adamsDirection, view.lut, 2, &w);
   if (out.outside) return;
   const float p = static_cast<float>(-w.re);
   const float q = static_cast<float>(-w.im);

@@ -2,6 +2,7 @@
 // warped by a power.
 #include "projection/thorn_layout.h"
 
+#include "platform/elementary_math.h"
 #include "projection/mapped_point.h"
 #include "projection/output_handlers.h"
 #include "projection/projection_view.h"
@@ -19,24 +20,22 @@ struct ThornCell {
   float roll;    // the turn of the face about its centre
 };
 
-constexpr float kThornPi = 3.14159265358979f;
-
 constexpr ThornCell kThornCells[16] = {
     {kCellEmpty, {0, 0, 0}, 0},
     {kCellEmpty, {0, 0, 0}, 0},
-    {kCellLevo, {-1, 0, 0}, -kThornPi},
+    {kCellLevo, {-1, 0, 0}, -kPiF},
     {kCellEmpty, {0, 0, 0}, 0},
     {kCellEmpty, {0, 0, 0}, 0},
     {kCellEmpty, {0, 0, 0}, 0},
-    {kCellBoth, {0, 1, 0}, -kThornPi / 2},
-    {kCellPlain, {0, 0, 1}, -kThornPi / 2},
+    {kCellBoth, {0, 1, 0}, -kPiF / 2},
+    {kCellPlain, {0, 0, 1}, -kPiF / 2},
     {kCellPlain, {-1, 0, 0}, 0},
-    {kCellBoth, {0, 0, -1}, kThornPi},
+    {kCellBoth, {0, 0, -1}, kPiF},
     {kCellBoth, {1, 0, 0}, 0},
     {kCellLevo, {0, 0, 1}, 0},
     {kCellEmpty, {0, 0, 0}, 0},
-    {kCellLevo, {0, -1, 0}, kThornPi},
-    {kCellPlain, {0, -1, 0}, kThornPi / 2},
+    {kCellLevo, {0, -1, 0}, kPiF},
+    {kCellPlain, {0, -1, 0}, kPiF / 2},
     {kCellEmpty, {0, 0, 0}, 0},
 };
 

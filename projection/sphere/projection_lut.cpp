@@ -173,7 +173,7 @@ void Triangle(float u, float v, const TiledImage* lut, int32_t channels, float* 
     return;
   }
   float c00[3], c10[3], c01[3];
-  ReadNode(lut, c.i0, c.j0 + 0, c00);
+  ReadNode(lut, c.i0, c.j0, c00);
   ReadNode(lut, c.i0 + 1, c.j0, c10);
   ReadNode(lut, c.i0, c.j0 + 1, c01);
   if (c.fx + c.fy <= 1.0f) {
