@@ -9,8 +9,10 @@
 #include "projection/output_registry.h"
 #include "projection/overlay_measures.h"
 #include "projection/projection_view.h"
+#include "projection/sector_mapping.h"
 #include "projection/sphere/rotation.h"
 #include "projection/sphere/sphere_math.h"
+#include "projection/square_conformal.h"
 
 namespace {
 
@@ -62,15 +64,19 @@ void LookUpNet(float u, float v, const ProjectionView* view, PolyNet* net, FaceL
                bool& outside) {
   if (view->mappingMode == kMappingOrdinary) {
     if (net->sectorNet) {
-      // Sector nets map through their sector layout, which is not built
-      // yet: every point lies outside.
-      outside = true;
+      // Sector nets map through their sector layout at the frame point.
+      double frame[2];
+      PlaneFromOutputPoint(u, v, frame, view->frame);
+      MapSectorPointF({frame[0], frame[1]}, outside, direction, view->lut, net->context, view->sector, net, lookup);
     } else {
       float netDirection[3] = {direction.x, direction.y, direction.z};
       uint8_t netOutside = 1;
-      FindNetTriangle(netDirection, net, net->context, u, v * view->outAspect, &netOutside, lookup);
+      const float pageY = v * view->outAspect;
+      FindNetTriangle(netDirection, net, net->context, u, pageY, &netOutside, lookup);
       outside = netOutside != 0;
       if (!outside) direction = {netDirection[0], netDirection[1], netDirection[2]};
+      // The quincunx drawn on the triangle pairs of the geodesic square nets.
+      MapQuincunxFace(direction, net, u, pageY, outside, lookup, view->lut);
     }
   }
   if (view->mappingMode == kMappingNetView) {

@@ -11,6 +11,7 @@
 
 #include "projection/output_handlers.h"
 #include "projection/output_ids.h"
+#include "projection/sector_layout.h"
 
 // Which family an output's inverse belongs to (the file its handler is in).
 enum OutputFamily : uint8_t {
@@ -57,6 +58,10 @@ enum OutputTable : uint8_t {
   kTableEggArc,           // the arc-length table of the tunable ellipsoid and egg
   kTableRobinsonInverse,  // Robinson's inverse latitude table
   kTableMirrorOffsets,    // the mirrors' random offsets, drawn anew when the spin changes
+  kTableLutQuincunx,      // lookup table 1: the square onto the disc, conformal
+  kTableLutCubeFace,      // lookup table 2: the square onto a face of the cube, conformal
+  kTableLutWinkelTripel,  // lookup table 10: the inverse Winkel Tripel
+  kTableLutEqualSquarea,  // lookup table 12: the square onto a quarter sphere, equal area
 };
 
 // The lighting an output gives its own samples after they are taken.
@@ -85,6 +90,7 @@ struct OutputRow {
   OutputTable table = kTableNone;
   OutputShading shading = kShadeNone;
   int32_t viewsFrom = 0;  // view grids: the polyhedron output whose faces give the views
+  SectorLayoutParams sector = {};  // lobed outputs: their sector layout (kind -1 none)
   uint8_t flags = 0;      // OutputFlags
 };
 

@@ -6,6 +6,7 @@
 #include "projection/lazy_tables.h"
 #include "projection/output_registry.h"
 #include "projection/projection_view.h"
+#include "projection/sphere/projection_lut.h"
 #include "projection/sphere/rotation.h"
 #include "render/tile_job.h"
 
@@ -35,8 +36,9 @@ void PrepareProjectionTables(RenderTile* tile) {
   ProjectionView* view = &tile->views[0];
   const RenderSettings& settings = *tile->settings;
   // A net's shape loads its face-mapping table by mapping one point here
-  // once the nets' shapes bring their tables; the ProjectionLut loaders of
-  // the conformal squares are called here once they exist.
+  // once the nets' shapes bring their tables. A loader whose table is in
+  // place only samples, so later tiles leave the tables that running
+  // workers read untouched.
   switch (OutputRowOf(view->outputId).table) {
     case kTableBrickModel:
       if (view->brick != nullptr && view->brick->cells == nullptr) {
@@ -56,6 +58,20 @@ void PrepareProjectionTables(RenderTile* tile) {
       break;
     case kTableMirrorOffsets:
       if (settings.view.mirrors != nullptr) PrepareMirrorTables(settings.view.mirrors, settings.spinInteger);
+      break;
+    case kTableLutQuincunx:
+      LoadLut1({0.0, 0.0}, view->lut);
+      break;
+    case kTableLutCubeFace: {
+      Vec3F unused;
+      SquareToHemisphere({0.0, 0.0}, unused, view->lut);
+      break;
+    }
+    case kTableLutWinkelTripel:
+      LoadLut10({0.0, 0.0}, view->lut);
+      break;
+    case kTableLutEqualSquarea:
+      LoadLut12({0.0, 0.0}, view->lut);
       break;
     case kTableNone:
       break;

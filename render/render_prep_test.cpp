@@ -6,9 +6,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "projection/input_projections.h"
 #include "projection/lazy_tables.h"
 #include "projection/output_ids.h"
+#include "projection/output_projections.h"
+#include "projection/output_test_support.h"
 #include "projection/projection_view.h"
+#include "projection/sphere/projection_lut.h"
+#include "projection/sphere/rotation.h"
+#include "render/imaging/tiled_image.h"
 #include "render/tile_job.h"
 
 namespace {
@@ -90,6 +96,47 @@ TEST(PrepareProjectionTables, EggTablesAreBuiltForTheViewsCurve) {
     PrepareProjectionTables(&tile);
     EXPECT_EQ(std::memcmp(table, reference, sizeof table), 0) << id;
   }
+}
+
+int32_t gTableBuilds = 0;
+void CountBuild(int32_t) { ++gTableBuilds; }
+
+// Every output's mapping samples only the table that the preparation of its
+// render brought into the lookup image: mapping a grid of its points builds
+// no table (a build there would be a worker rebuilding the image that the
+// other workers read).
+TEST(PrepareProjectionTables, NoOutputNeedsATableThatItsPreparationDidNotLoad) {
+  SetLutBuildObserver(CountBuild);
+  for (const OutputRow& row : OutputRows()) {
+    SCOPED_TRACE(row.id);
+    TiledImage lut;
+    ImageInit(&lut, nullptr);
+    ASSERT_TRUE(ImageCreate(&lut, 50, 50, kPixelRGBAF, kWrapClamp, false));
+    ProjectionView view = MakeOutputView(row.id, 0.5f, 90.0f);
+    view.lut = &lut;
+    view.inputId = kInputEquirectangular;
+    BuildRotationMatrix(0.0f, 0.0f, 0.0f, view.rotation);
+    RenderSettings settings = {};
+    RenderTile tile = {};
+    tile.settings = &settings;
+    tile.views = &view;
+    tile.viewCount = 1;
+    gTableBuilds = 0;
+    PrepareProjectionTables(&tile);
+    const int32_t prepared = gTableBuilds;
+    EXPECT_LE(prepared, 1);
+    for (int32_t j = 0; j < 30; ++j)
+      for (int32_t i = 0; i < 60; ++i) {
+        MappedPoint record = {};
+        MapOutputPoint((i + 0.5f) / 60, (j + 0.5f) / 30, &view, &record, nullptr);
+      }
+    EXPECT_EQ(gTableBuilds, prepared);
+    // A second tile's preparation finds the table in place.
+    PrepareProjectionTables(&tile);
+    EXPECT_EQ(gTableBuilds, prepared);
+    ImageRelease(&lut);
+  }
+  SetLutBuildObserver(nullptr);
 }
 
 }  // namespace

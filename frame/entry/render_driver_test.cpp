@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/entry/source_test_host.h"
@@ -17,6 +19,7 @@
 #include "host/host_session.h"
 #include "host/test_images.h"
 #include "projection/output_ids.h"
+#include "projection/sphere/projection_lut.h"
 #include "render/imaging/pixel_access.h"
 
 namespace {
@@ -56,6 +59,31 @@ TEST(Render, EquirectangularToItselfReproducesTheSourceAtEveryDepth) {
       EXPECT_LT(worst, 0.01);
     }
   }
+}
+
+std::mutex gBuildsMutex;
+std::vector<std::thread::id> gBuilders;
+void RecordBuilder(int32_t) {
+  const std::lock_guard<std::mutex> lock(gBuildsMutex);
+  gBuilders.push_back(std::this_thread::get_id());
+}
+
+// The lookup tables of the table-based outputs are built once per run, on
+// the host's thread before the workers start; no worker builds one.
+TEST(Render, LookupTablesAreBuiltOnTheHostsThreadBeforeTheWorkers) {
+  SetLutBuildObserver(RecordBuilder);
+  for (const char* output : {"output=35", "output=83", "output=94", "output=140", "output=251", "output=121"}) {
+    SCOPED_TRACE(output);
+    gBuilders.clear();
+    HostSession session;
+    session.image = SmoothPanoramaImage(512, 256, 3, false, 8);
+    const HostRunResult run = RunScripted(session, {output});
+    ASSERT_TRUE(run.ok) << run.message;
+    const std::lock_guard<std::mutex> lock(gBuildsMutex);
+    EXPECT_EQ(gBuilders.size(), 1u);
+    for (const std::thread::id& id : gBuilders) EXPECT_EQ(id, std::this_thread::get_id());
+  }
+  SetLutBuildObserver(nullptr);
 }
 
 TEST(Render, LongitudeNinetyTurnsThePanoramaByAQuarter) {
