@@ -416,9 +416,6 @@ bool IsProceduralShape(int32_t shape);
 int32_t DualShapeBase(int32_t shape);
 uint32_t PatchVariantMask(int32_t shape);
 bool HasSeveralPieces(const PolyNet* net);
-// Whether the shape's solid and net are built by this tree (built-in data
-// or a builder); the others build an empty net.
-bool IsShapeBuilt(int32_t shape);
 void BuildShape(PolyNet* net, int32_t shapeId, BufferProcs* bufferProcs, uint8_t fineDetail);
 // Builds the net of shapeId; the number of triangles; 0 and no change for
 // shape -1.

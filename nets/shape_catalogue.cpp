@@ -230,8 +230,6 @@ uint32_t PatchVariantMask(int32_t shape) {
 
 bool HasSeveralPieces(const PolyNet* net) { return net->pieceCount >= 2 && net->relinkPieces; }
 
-bool IsShapeBuilt(int32_t shape) { return shape == 22 || HasBuiltinData(BuiltinNetOf(shape)); }
-
 void BuildShape(PolyNet* net, int32_t shapeId, BufferProcs* bufferProcs, uint8_t) {
   net->shapeId = shapeId;
   const BuiltinNet* row = BuiltinNetOf(shapeId);

@@ -166,4 +166,26 @@ TEST_F(SetupViewTest, OnlyTheFirstTileTouchesTheSharedNets) {
   EXPECT_EQ(net->netContext, this);
 }
 
+// A net output's view builds the page net on the first tile only: a later
+// tile, set up while workers read the net, leaves it as it is even when its
+// request differs (here a tab size that is not a number, which no key
+// matches).
+TEST_F(SetupViewTest, NetsAreBuiltByTheFirstTileAlone) {
+  settings = Settings(400, 300);
+  settings.outputId = kOutputCube;
+  SetupView(settings, false, view.get());
+  EXPECT_EQ(view->hasNet, 1);
+  EXPECT_EQ(net->buildKey.projection, kNetKeyInvalid);
+  SetupView(settings, true, view.get());
+  EXPECT_EQ(net->buildKey.projection, kOutputCube);
+  EXPECT_EQ(net->shapeId, 18);
+  EXPECT_DOUBLE_EQ(view->frame.fit, net->fitScale);
+  const int32_t triangles = net->triangleCount;
+  net->pageCentre[0] = 7.0f;
+  settings.tabs = std::nanf("");
+  SetupView(settings, false, view.get());
+  EXPECT_EQ(net->pageCentre[0], 7.0f);
+  EXPECT_EQ(net->triangleCount, triangles);
+}
+
 }  // namespace
