@@ -255,7 +255,7 @@ void UnprojectDoubleGuyou(const OutputPoint& pt, const ProjectionView& view, Map
 // opened by the conformal square.
 void UnprojectMalta(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup* lookup,
                     HandlerResult& out) {
-  void* context = view.pageNet != nullptr ? view.pageNet->context : nullptr;
+  void* context = view.pageNet != nullptr ? view.pageNet->netContext : nullptr;
   Vec3 d = {0.0, 0.0, 1.0};
   MapSectorPoint({pt.Px, pt.Py}, out.outside, d, view.lut, context, view.sector, view.pageNet, lookup);
   ConformalPower(d, 0.5, out.outside, 0.0);

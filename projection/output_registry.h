@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "nets/poly_net.h"
 #include "projection/output_handlers.h"
 #include "projection/output_ids.h"
 #include "projection/sector_layout.h"
@@ -76,8 +77,10 @@ enum OutputShading : uint8_t {
 
 // What else an output asks of the mapping and the view set-up.
 enum OutputFlags : uint8_t {
-  kOutputHandlerMarksPage = 1,    // a point whose handler leaves status -3 lies on the net's paper
-  kOutputLatitudeShiftsLens = 2,  // the latitude shifts the lens instead of turning the view
+  kOutputHandlerMarksPage = 1,     // a point whose handler leaves status -3 lies on the net's paper
+  kOutputLatitudeShiftsLens = 2,   // the latitude shifts the lens instead of turning the view
+  kOutputNetOutline = 4,           // an outline or curved-face net, whose faces are not exported
+  kOutputNetFromSectorLayout = 8,  // the net shape is the one the sector layout names
 };
 
 struct OutputRow {
@@ -91,6 +94,7 @@ struct OutputRow {
   OutputShading shading = kShadeNone;
   int32_t viewsFrom = 0;  // view grids: the polyhedron output whose faces give the views
   SectorLayoutParams sector = {};  // lobed outputs: their sector layout (kind -1 none)
+  ShapeDescriptor net = {};        // the net the output is drawn through (shape -1: none)
   uint8_t flags = 0;      // OutputFlags
 };
 

@@ -65,7 +65,7 @@ void StandOnVertex(Vec3& dir) {
 }
 
 // The net's direction at the page point q, or outside.
-bool NetDirection(const Complex& q, PolyNet* net, void* context, FaceLookup* lookup, Vec3& abc) {
+bool NetDirection(const Complex& q, const PolyNet* net, void* context, FaceLookup* lookup, Vec3& abc) {
   if (net == nullptr || lookup == nullptr) return false;
   float d[3] = {0.0f, 0.0f, 1.0f};
   uint8_t netOutside = 1;
@@ -76,13 +76,13 @@ bool NetDirection(const Complex& q, PolyNet* net, void* context, FaceLookup* loo
 
 // Page position of the net's vertex 0.
 Complex FirstPageVertex(const PolyNet* net) {
-  if (net == nullptr || net->pageVertices == nullptr || net->pageVertexCount < 1) return {0.0, 0.0};
+  if (net == nullptr || net->vertexCount2D < 1) return {0.0, 0.0};
   return {net->pageVertices[0].x, net->pageVertices[0].y};
 }
 
 // The net base mappings: the page point each hands to the net and the order
 // in which it takes the net's direction (a, b, c).
-bool NetBase(int32_t kind, const Complex& p, PolyNet* net, void* context, FaceLookup* lookup, Vec3& dir) {
+bool NetBase(int32_t kind, const Complex& p, const PolyNet* net, void* context, FaceLookup* lookup, Vec3& dir) {
   Vec3 n;
   switch (kind) {
     case kSectorNetCurved1:
@@ -144,7 +144,7 @@ bool IsNetKind(int32_t kind) { return kind >= kSectorNetCurved1 && kind <= kSect
 }  // namespace
 
 void MapSectorPoint(const Complex& point, bool& outside, Vec3& dir, TiledImage* lut, void* netContext,
-                    const SectorLayout& layout, PolyNet* net, FaceLookup* lookup) {
+                    const SectorLayout& layout, const PolyNet* net, FaceLookup* lookup) {
   if (lookup != nullptr) lookup->sector = -1;
   const int32_t n = layout.sectors;
   const double d = layout.powerDivisor;
@@ -225,7 +225,7 @@ void MapSectorPoint(const Complex& point, bool& outside, Vec3& dir, TiledImage* 
 }
 
 void MapSectorPointF(const Complex& point, bool& outside, Vec3F& dir, TiledImage* lut, void* netContext,
-                     const SectorLayout& layout, PolyNet* net, FaceLookup* lookup) {
+                     const SectorLayout& layout, const PolyNet* net, FaceLookup* lookup) {
   Vec3 d = {0.0, 0.0, 1.0};
   MapSectorPoint(point, outside, d, lut, netContext, layout, net, lookup);
   dir = ToVec3F(d);
@@ -235,6 +235,6 @@ void MapSectorPointF(const Complex& point, bool& outside, Vec3F& dir, TiledImage
 // frame point.
 void UnprojectSector(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup* lookup,
                      HandlerResult& out) {
-  void* context = view.pageNet != nullptr ? view.pageNet->context : nullptr;
+  void* context = view.pageNet != nullptr ? view.pageNet->netContext : nullptr;
   MapSectorPointF({pt.Px, pt.Py}, out.outside, out.direction, view.lut, context, view.sector, view.pageNet, lookup);
 }

@@ -45,7 +45,7 @@ void QuincunxDirection(const Complex& s, TiledImage* lut, double p, double a, Ve
 
 // The page position of a net's page vertex; (0, 0) for an index it has not.
 Complex PageVertexXY(const PolyNet* net, int32_t i) {
-  if (i < 0 || i >= net->pageVertexCount || net->pageVertices == nullptr) return {0.0, 0.0};
+  if (i < 0 || i >= net->vertexCount2D) return {0.0, 0.0};
   return {net->pageVertices[i].x, net->pageVertices[i].y};
 }
 
@@ -226,17 +226,19 @@ void UnprojectWinkelTripel(Complex& point, TiledImage* lut, Vec3F& dir, bool& ou
 void MapQuincunxFace(Vec3F& dir, const PolyNet* net, double px, double py, bool& outside, const FaceLookup* lookup,
                      TiledImage* lut) {
   if (net == nullptr || lookup == nullptr || !lookup->hit || !IsQuincunxNetShape(net->shapeId)) return;
-  const int32_t t = lookup->lastTriangle[0];
-  if (t < 0 || t >= net->triangleCount || net->triangles == nullptr) return;
-  const int32_t half = net->triangles[t].half;
+  const int32_t t = lookup->lastTriangle;
+  if (t < 0 || t >= net->triangleCount) return;
+  // The two halves of the square are the net's pieces 1 and 2.
+  const int32_t half = net->triangles[t].piece;
   if (half != 1 && half != 2) {
     outside = true;
     return;
   }
-  const int32_t first = half == 1 ? 0 : 3;
-  const Complex a = PageVertexXY(net, net->anchorVertex[first]);
-  const Complex b = PageVertexXY(net, net->anchorVertex[first + 1]);
-  const Complex c = PageVertexXY(net, net->anchorVertex[first + 2]);
+  // The 2D vertices where the piece's three anchor vertices landed.
+  const int32_t first = half == 1 ? kNetAnchorLanded : kNetAnchorLanded + 3;
+  const Complex a = PageVertexXY(net, net->anchors[first]);
+  const Complex b = PageVertexXY(net, net->anchors[first + 1]);
+  const Complex c = PageVertexXY(net, net->anchors[first + 2]);
   // Barycentric weights of the page point; A goes to (0, 1), B to (-1, 0)
   // and C to (0, -1) of the quincunx square.
   const double d = (b.im - c.im) * (a.re - c.re) + (c.re - b.re) * (a.im - c.im);

@@ -17,6 +17,6 @@ struct TiledImage;
 // its quadrant for the default kind); lookup and net may be null (the net
 // kinds are then outside).
 void MapSectorPoint(const Complex& point, bool& outside, Vec3& dir, TiledImage* lut, void* netContext,
-                    const SectorLayout& layout, PolyNet* net, FaceLookup* lookup);
+                    const SectorLayout& layout, const PolyNet* net, FaceLookup* lookup);
 void MapSectorPointF(const Complex& point, bool& outside, Vec3F& dir, TiledImage* lut, void* netContext,
-                     const SectorLayout& layout, PolyNet* net, FaceLookup* lookup);
+                     const SectorLayout& layout, const PolyNet* net, FaceLookup* lookup);

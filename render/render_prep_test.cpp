@@ -5,7 +5,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
+#include "nets/poly_net.h"
 #include "projection/input_projections.h"
 #include "projection/lazy_tables.h"
 #include "projection/output_ids.h"
@@ -137,6 +139,54 @@ TEST(PrepareProjectionTables, NoOutputNeedsATableThatItsPreparationDidNotLoad) {
     ImageRelease(&lut);
   }
   SetLutBuildObserver(nullptr);
+}
+
+// A net view's rows share one sweep per band of eight rows: rows 0 to 7,
+// and row -1 with them; row 8 builds the next. The sweep holds only the
+// triangles that reach into the band.
+TEST(PrepareTileRow, OneSweepPerBandOfEightRows) {
+  auto net = std::make_unique<PolyNet>();
+  InitNet(net.get());
+  SetNetParams(net.get(), 0.75f, 0.165f);
+  BuildNet(net.get(), 18, kNetModeWhole, kFitToPage, 0.0, nullptr, 1);
+  TiledImage frame = {};
+  frame.halfTexelU = 0.5f / 400.0f;
+  frame.halfTexelV = 0.5f / 300.0f;
+  RenderSettings settings = {};
+  settings.frameImage = &frame;
+  ProjectionView view = {};
+  view.outputId = kOutputCube;
+  view.hasNet = 1;
+  view.pageNet = net.get();
+  view.zoomDivisor = 1;
+  view.outAspect = 0.75f;
+  view.invOutHeight = 1.0f / 300.0f;
+  RenderTile tile = {};
+  tile.settings = &settings;
+  tile.views = &view;
+  tile.viewCount = 1;
+  tile.plan.tileRect = {0, 0, 128, 400};
+  InitLevelRecord(&tile.mapping.outputLookup);
+  InitGeomList(&tile.mapping.outputLookup.sweep);
+  InitGeomList(&tile.mapping.inputLookup.sweep);
+  PrepareTileRow(&tile, &view, -1);
+  FaceLookup& lookup = tile.mapping.outputLookup;
+  EXPECT_EQ(lookup.sweepBand, 0);
+  // The top band of the cross meets only the top face and its tabs.
+  const int32_t topBand = GeomListCount(&lookup.sweep);
+  EXPECT_GT(topBand, 2);
+  EXPECT_LT(topBand, 2 + 2 * net->triangleCount);
+  lookup.listMinX = -5.0f;
+  PrepareTileRow(&tile, &view, 7);
+  EXPECT_EQ(lookup.listMinX, -5.0f);
+  PrepareTileRow(&tile, &view, 8);
+  EXPECT_EQ(lookup.sweepBand, 1);
+  EXPECT_NE(lookup.listMinX, -5.0f);
+  // The middle row of the cross meets more faces.
+  PrepareTileRow(&tile, &view, 150);
+  EXPECT_GT(GeomListCount(&lookup.sweep), topBand);
+  FreeFaceSweeps(&tile.mapping.outputLookup, &tile.mapping.inputLookup);
+  EXPECT_EQ(GeomListCount(&lookup.sweep), 0);
 }
 
 }  // namespace
