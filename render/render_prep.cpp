@@ -49,11 +49,14 @@ void PrepareProjectionTables(RenderTile* tile) {
   }
   switch (OutputRowOf(view->outputId).table) {
     case kTableBrickModel:
-      if (view->brick != nullptr && view->brick->cells == nullptr) {
+      // Only the first tile of a job builds the model, while no worker
+      // reads it; a model whose block could not be allocated stays without
+      // cells for the whole job.
+      if (tile->plan.tileIndex == 0 && view->brick != nullptr && view->brick->cells == nullptr) {
         CreateBrickModel(view->brick, settings.brickLayers, static_cast<uint8_t>(settings.brickPlates),
                          static_cast<uint8_t>(settings.brickDiffusion), static_cast<uint32_t>(settings.brickColorset));
         BuildRotationMatrix(view->longitude, view->latitude, view->spin, view->rotation);
-        FillBrickModel(view->brick, *view, view->rotation);
+        FillBrickModel(view->brick, *view, view->rotation, settings.faceImages);
       }
       break;
     case kTableEggArc:

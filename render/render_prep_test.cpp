@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "nets/poly_net.h"
+#include "projection/brick_model.h"
 #include "projection/input_projections.h"
 #include "projection/lazy_tables.h"
 #include "projection/output_ids.h"
@@ -16,6 +17,8 @@
 #include "projection/projection_view.h"
 #include "projection/sphere/projection_lut.h"
 #include "projection/sphere/rotation.h"
+#include "render/imaging/pixel_access.h"
+#include "render/imaging/test_image.h"
 #include "render/imaging/tiled_image.h"
 #include "render/tile_job.h"
 
@@ -187,6 +190,50 @@ TEST(PrepareTileRow, OneSweepPerBandOfEightRows) {
   EXPECT_GT(GeomListCount(&lookup.sweep), topBand);
   FreeFaceSweeps(&tile.mapping.outputLookup, &tile.mapping.inputLookup);
   EXPECT_EQ(GeomListCount(&lookup.sweep), 0);
+}
+
+TEST(PrepareProjectionTables, TheFirstTileOfABrickPreviewJobBuildsTheModelLaterTilesReuseIt) {
+  TestImage source(64, 32, kPixelRGBA8);
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 64; ++x) ImageSetPixel(x, y, source.im, 0, 0, 143, 81, 255);
+  BrickModel model = {};
+  RenderSettings settings = {};
+  settings.brickLayers = 12;
+  settings.brickPlates = 1;
+  settings.brickColorset = 63;
+  ProjectionView view = {};
+  view.outputId = kOutputBrickPreview;
+  view.inputId = kInputEquirectangular;
+  view.inAspect = 0.5f;
+  view.source = source.im;
+  view.brick = &model;
+  RenderTile tile = {};
+  tile.settings = &settings;
+  tile.views = &view;
+  tile.viewCount = 1;
+  // A later tile of a job never builds it: workers of earlier tiles may be
+  // reading the model.
+  tile.plan.tileIndex = 3;
+  PrepareProjectionTables(&tile);
+  EXPECT_EQ(model.cells, nullptr);
+  tile.plan.tileIndex = 0;
+  PrepareProjectionTables(&tile);
+  ASSERT_NE(model.cells, nullptr);
+  EXPECT_EQ(model.layers, 12);
+  EXPECT_EQ(model.width, 4);  // plates
+  int32_t code = 0;
+  EXPECT_FALSE(RayMarchBrickModel(&model, {0, 0.0f, 0.0f}, &code));
+  EXPECT_EQ(code / 6, 3);  // green, from the source
+  // The built model stays for the job's other tiles and later jobs.
+  const BrickCell* cells = model.cells;
+  settings.brickLayers = 40;
+  tile.plan.tileIndex = 1;
+  PrepareProjectionTables(&tile);
+  tile.plan.tileIndex = 0;
+  PrepareProjectionTables(&tile);
+  EXPECT_EQ(model.cells, cells);
+  EXPECT_EQ(model.layers, 12);
+  FreeBrickModel(&model);
 }
 
 }  // namespace
