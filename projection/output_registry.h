@@ -75,6 +75,18 @@ enum OutputFlags : uint8_t {
   kOutputLatitudeShiftsLens = 2,  // the latitude shifts the lens instead of turning the view
 };
 
+// What the net of a net-type output is: the dialog enables its tab and face
+// controls by it, and the face exports lay out the solids' faces.
+enum OutputNetKind : uint8_t {
+  kNetNone,         // no net the shape catalogue builds
+  kNetSolid,        // a solid or surface whose faces can be exported
+  kNetOutline,      // an outline or curved-face net: no faces to export
+  kNetSectorShape,  // the net its sector layout names: no faces to export
+  kNetSphericon,    // a sphericon
+  kNetPointSet,     // a point-set solid
+  kNetDual,         // the dual of a point-set solid
+};
+
 struct OutputRow {
   int32_t id = 0;
   const char* name = "";        // the menu's name, "" for an id without one
@@ -86,6 +98,7 @@ struct OutputRow {
   OutputShading shading = kShadeNone;
   int32_t viewsFrom = 0;  // view grids: the polyhedron output whose faces give the views
   uint8_t flags = 0;      // OutputFlags
+  OutputNetKind net = kNetNone;
 };
 
 // The row of an id; an id without a row gets a row of id 0 (no name, no

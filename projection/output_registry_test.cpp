@@ -84,4 +84,25 @@ TEST(OutputRegistry, OnlyNetRowsLackAHandler) {
   }
 }
 
+// Only outputs drawn through a net have one, and a few of every kind are
+// what the shape catalogue makes of them.
+TEST(OutputRegistry, NetKinds) {
+  for (const OutputRow& row : OutputRows()) {
+    if (row.family != kFamilyNet) {
+      EXPECT_EQ(row.net, kNetNone) << row.id;
+    }
+  }
+  const struct {
+    int32_t id;
+    OutputNetKind net;
+  } known[] = {
+      {kOutputEquirectangular, kNetNone}, {kOutputCube, kNetSolid},          {kOutputConformalDodecahedron, kNetSolid},
+      {kOutputGeodesic12I5, kNetSolid},   {kOutputSquare, kNetOutline},      {kOutputTetraTile, kNetOutline},
+      {kOutputIsleOfMan, kNetSectorShape}, {kOutputSphericon3_0, kNetSphericon}, {kOutputTwistlessRind, kNetPointSet},
+      {kOutputCalliope, kNetDual},        {kOutputCurlicue33, kNetDual},     {kOutput3Floret, kNetNone},
+      {kOutputYangTetPartner, kNetSolid},
+  };
+  for (const auto& k : known) EXPECT_EQ(OutputRowOf(k.id).net, k.net) << k.id;
+}
+
 }  // namespace
