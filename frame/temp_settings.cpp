@@ -28,15 +28,16 @@ int16_t SaveCachedSettings() {
 int16_t SaveMemDot(EngineState*, int32_t n) {
   PathRecord record;
   MemDotFilePath(&record, n, true);
-  SaveSettingsFile(&record, true);
-  return 0;
+  const int16_t saved = SaveSettingsFile(&record, true);
+  return saved == kSettingsDone ? kFileOk : saved;
 }
 
 int16_t LoadMemDot(EngineState*, int32_t n) {
   PathRecord record;
   MemDotFilePath(&record, n, false);
-  LoadSettingsFile(&record);
-  return 0;
+  bool thumbnailLoaded = false;
+  const int16_t loaded = ReadSettingsFile(&record, kReadLoad, &thumbnailLoaded);
+  return loaded == kSettingsDone ? kFileOk : loaded;
 }
 
 void LoadMemDotMap() {
