@@ -62,4 +62,9 @@ int16_t SaveSettingsFile(const PathRecord* record, bool withThumbnail);
 int16_t ReadSettingsFile(const PathRecord* record, int32_t mode, bool* thumbLoaded);
 // Load mode without a result; fields an older file lacks keep their values.
 void LoadSettingsFile(const PathRecord* record);
+
+// The settings thumbnail made from the current preview, before a memory dot
+// or a preset is written. The settings thumbnails are not built yet: the
+// thumbnail keeps what it holds.
+void ThumbnailFromPreview(EngineState* engine);
 void MigrateAngleFloats();
