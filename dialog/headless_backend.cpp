@@ -222,9 +222,10 @@ void ClearHeadlessRecords(HeadlessBackend* h) {
 }
 
 int32_t CountCalls(const HeadlessBackend* h, int32_t kind, int32_t id) {
+  if (id == -1) return h->callTotals[kind];
   int32_t count = 0;
   for (int32_t i = 0; i < h->callCount; ++i)
-    if (h->calls[i].kind == kind && (id == -1 || h->calls[i].id == id)) ++count;
+    if (h->calls[i].kind == kind && h->calls[i].id == id) ++count;
   return count;
 }
 

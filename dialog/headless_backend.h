@@ -102,7 +102,8 @@ struct HeadlessBackend {
 void InitHeadlessBackend(HeadlessBackend* headless, MainDialog* dialog);
 // Forgets the recorded calls and canvas operations (the controls' state stays).
 void ClearHeadlessRecords(HeadlessBackend* headless);
-// How many recorded calls of the kind there are for the id (-1: any id).
+// How many calls of the kind there were: for the id among the recorded ones,
+// or (id -1) all of them, also those past the record's capacity.
 int32_t CountCalls(const HeadlessBackend* headless, int32_t kind, int32_t id);
 // Takes the first posted message; false when none is waiting.
 bool TakePostedMessage(HeadlessBackend* headless, PostedMessage* message);

@@ -18,8 +18,6 @@ constexpr int32_t kTileInset = 4;
 
 bool ValidDot(int32_t dot) { return dot >= 0 && dot < kMemoryDotCount; }
 
-bool Kept(int32_t dot) { return gMemDotInUse[dot] != 0; }
-
 void SetKept(int32_t dot, bool kept) { gMemDotInUse[dot] = kept ? 1u : 0u; }
 
 void RedrawDot(MainDialog* dialog, int32_t dot) { RedrawControl(dialog, DotControlId(dot)); }
@@ -39,6 +37,8 @@ void ReleaseTileImage(MainDialog* dialog) {
 }
 
 }  // namespace
+
+bool DotKept(int32_t dot) { return ValidDot(dot) && gMemDotInUse[dot] != 0; }
 
 int32_t DotBitmapId(uint16_t state, bool kept, bool pressed) {
   switch (state) {
@@ -63,7 +63,7 @@ void DrawMemoryDot(MainDialog* dialog, int32_t id, int32_t look, DialogCanvas* c
   const int32_t dot = DotIndexOfControl(id);
   if (dot < 0) return;
   const DialogRect rect = GetItemRect(id);
-  const int32_t bitmap = DotBitmapId(dialog->dots.state[dot], Kept(dot), (look & kDotPressedBit) != 0);
+  const int32_t bitmap = DotBitmapId(dialog->dots.state[dot], DotKept(dot), (look & kDotPressedBit) != 0);
   canvas->blit(canvas->context, rect.left, rect.top + 2, bitmap, rect);
 }
 
@@ -87,7 +87,7 @@ void ResetDots(MainDialog* dialog) {
 
 void RefreshAllDots(MainDialog* dialog) {
   for (int32_t dot = 0; dot < kMemoryDotCount; ++dot) {
-    if (Kept(dot)) dialog->dots.state[dot] = kDotFilled;
+    if (DotKept(dot)) dialog->dots.state[dot] = kDotFilled;
     RedrawDot(dialog, dot);
   }
 }
@@ -103,7 +103,7 @@ void ClearCurrentDots(MainDialog* dialog) {
 int32_t FirstFreeDot(const MainDialog* dialog) {
   if (dialog->engine == nullptr) return -1;
   for (int32_t dot = 0; dot < kMemoryDotCount; ++dot)
-    if (!Kept(dot)) return dot;
+    if (!DotKept(dot)) return dot;
   return -1;
 }
 

@@ -12,6 +12,9 @@
 // The side of the thumbnail the tile shows.
 constexpr int32_t kDotTileImageSide = 88;
 
+// Whether the dot is kept from one run to the next.
+bool DotKept(int32_t dot);
+
 // The 8 x 8 bitmap of a dot by its state, kept flag and pressed look.
 int32_t DotBitmapId(uint16_t state, bool kept, bool pressed);
 

@@ -602,7 +602,7 @@ bool ConnectDescriptorStore(HostSession& s, const DescriptorContent& fromFile, s
       s.settings.readsCachedSettings || !s.settings.settingsFile.empty() || !s.settings.assignments.empty();
   const DescriptorHandleServices services = {&s, StoreCreateHandle, StoreHandleBytes};
   // Commands for the dialog ask for the dialog also where settings are given.
-  const bool showDialog = !withSettings || !s.settings.dialogCommands.empty();
+  const bool showDialog = !withSettings || !s.settings.dialogCommands.empty() || s.options.showDialog;
   DescriptorStoreInstall(&s.descriptorParameters, &services,
                          showDialog ? kPlayDialogDisplay : kPlayDialogDontDisplay);
   if (!DescriptorStoreSetContent(&s.descriptorParameters, &content)) {

@@ -49,6 +49,7 @@ struct HostSessionOptions {
   bool failNewHandles = false;   // newProc answers null
   bool failHandleLocks = false;  // lockProc answers null
   bool abortRequested = false;   // abortProc answers true from the start
+  bool showDialog = false;       // the dialog is asked for also where settings are given
   // advanceState's out buffers arrive filled with a pattern instead of the
   // current pixels, so every pixel the plug-in leaves unwritten shows in the
   // result.
