@@ -153,9 +153,12 @@ double GetControlValue(MainDialog* dialog, int32_t id) {
     return ticked;
   }
   if (kind == kKindList) {
-    const int32_t item = backend != nullptr ? backend->selectedListItem(backend->context, id) + 1 : 0;
-    SetStoredValue(dialog, id, std::max(item, 0), false);
-    return std::max(item, 0);
+    // A list shows no item for a value it does not hold (an output reached
+    // only by scripting): the value it was given stays, instead of 0.
+    const int32_t index = backend != nullptr ? backend->selectedListItem(backend->context, id) : -1;
+    if (index < 0) return GetStoredValue(dialog, id);
+    SetStoredValue(dialog, id, index + 1, false);
+    return index + 1;
   }
   return GetStoredValue(dialog, id);
 }

@@ -30,8 +30,8 @@ void ExchangeSettings(MainDialog* dialog, bool toParams);
 void SetControlValue(MainDialog* dialog, int32_t id, float value);
 // A slider pair gives the typed number clamped to the slider's range (the
 // edit box rewritten when the clamp changed it) with its fraction; a check
-// box 1 or 0; a list its item number (0 when nothing is selected); anything
-// else its stored value.
+// box 1 or 0; a list its item number, or while it shows no item the value it
+// was last given; anything else its stored value.
 double GetControlValue(MainDialog* dialog, int32_t id);
 
 // "%g" into an edit box, then the typing timer is killed, so that only the

@@ -6,6 +6,7 @@
 
 #include "dialog/test_dialog_fixture.h"
 #include "frame/undo.h"
+#include "projection/output_ids.h"
 
 namespace {
 
@@ -102,6 +103,22 @@ TEST_F(SettingsExchange, TypedNumbersAreClampedAndKeepTheirFraction) {
   EXPECT_EQ(GetStoredValue(dialog_, kIdLatitude), 12);
 }
 
+// An output outside the menu (reached by scripting) shows no list item and
+// survives the exchange instead of turning into 0.
+TEST_F(SettingsExchange, OutputsOutsideTheMenuSurviveTheList) {
+  for (int32_t output : {static_cast<int32_t>(kOutputMirrors), static_cast<int32_t>(kOutputCustomNet)}) {
+    params()->output = output;
+    ParamsToControls(dialog_);
+    EXPECT_EQ(headless_->controls[kIdOutputList].selection, -1);
+    ControlsToParams(dialog_);
+    EXPECT_EQ(params()->output, output);
+  }
+  // Once the user picks an item, it is the output.
+  headless_->backend.selectListItem(headless_, kIdOutputList, 2);
+  ControlsToParams(dialog_);
+  EXPECT_EQ(params()->output, 3);
+}
+
 TEST_F(SettingsExchange, CheckBoxReadsItsTickWhateverItStored) {
   SetStoredValue(dialog_, kIdEdges, 7, false);
   headless_->backend.setCheck(headless_, kIdEdges, true);
@@ -163,6 +180,8 @@ TEST_F(SettingsExchange, CommitChangeTakesTheSnapshotOfItsClass) {
 
 // Only the user's typing arms the timer: a program's write kills it again.
 TEST_F(SettingsExchange, ProgramWritesLeaveTheTypingTimerDisarmed) {
+  // A disabled slider's edit box still takes typing.
+  SetControlEnabled(dialog_, kIdFov, false);
   TypeInto(dialog_, kIdFovEdit, "77");
   EXPECT_TRUE(headless_->typingTimerArmed);
   EXPECT_EQ(GetStoredValue(dialog_, kIdFov), 77);
