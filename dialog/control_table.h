@@ -118,8 +118,7 @@ enum ControlKind : int32_t {
 // The members of a slider pair.
 constexpr int32_t kPartSlider = 0;
 constexpr int32_t kPartEdit = 2;
-// A label's alignment flag (its row's minimum).
-constexpr int32_t kLabelRight = 0;
+// A label's alignment flag (its row's minimum): left-aligned, else right.
 constexpr int32_t kLabelLeft = 1;
 
 // Bitmaps and the dialog's own measures.
@@ -127,11 +126,8 @@ constexpr int32_t kBitmapBackground = 239;  // 865 x 644: the client area with t
 constexpr int32_t kBitmapSliderTrack = 177;  // 240 x 12
 constexpr int32_t kBitmapSliderThumb = 120;  // 12 x 10
 constexpr int32_t kBitmapTileFrame = 217;    // 96 x 96
-constexpr int32_t kBitmapLogo = 165;         // 24 x 24
 constexpr int32_t kDialogWidth = 865;
 constexpr int32_t kDialogHeight = 644;
-// Lists are that much taller than their rows so that they open downwards.
-constexpr int32_t kListDropHeight = 644;
 
 // One row of the table, as GetControlDescriptor gives it.
 struct ControlDescriptor {
@@ -160,15 +156,9 @@ inline bool IsListKind(int32_t kind) { return kind == kKindList; }
 inline bool IsSwatchKind(int32_t kind) { return kind == kKindSwatch; }
 inline bool IsPushButtonKind(int32_t kind) { return kind == kKindPushButton; }
 inline bool IsIconButtonKind(int32_t kind) { return kind == kKindIconButton; }
-inline bool IsMemoryDotKind(int32_t kind) { return kind == kKindMemoryDot; }
 // The kinds that hold the mouse from a press to its release.
 inline bool IsCaptureKind(int32_t kind) {
   return kind == kKindSlider || kind == kKindLogo || kind == kKindMemoryDot || kind == kKindDotTile;
-}
-// The kinds that are windows of the system (with tooltips of their own).
-inline bool IsWindowsControlKind(int32_t kind) {
-  return kind == kKindCheckBox || kind == kKindPushButton || kind == kKindIconButton || kind == kKindSwatch ||
-         kind == kKindList;
 }
 
 // The slider of a pair member, or -1 for any other id.

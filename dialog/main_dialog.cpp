@@ -20,7 +20,6 @@
 
 namespace {
 
-MainDialog* gOpenDialog = nullptr;
 DialogPlayer gPlayer = nullptr;
 void* gPlayerContext = nullptr;
 
@@ -31,10 +30,13 @@ constexpr int32_t kNoCapture = -1;
 
 DialogBackend* Backend(MainDialog* dialog) { return dialog->backend; }
 
+// The first painting of the window: its background, then what painting
+// draws.
 void PaintNow(MainDialog* dialog) {
   DialogBackend* backend = Backend(dialog);
   if (backend == nullptr) return;
   DialogCanvas* canvas = backend->beginDrawing(backend->context);
+  PaintDialogBackground(canvas, true);
   PaintMainDialog(dialog, canvas);
   backend->endDrawing(backend->context, canvas);
 }
@@ -85,8 +87,6 @@ void SetDialogPlayer(DialogPlayer player, void* context) {
   gPlayerContext = context;
 }
 
-MainDialog* OpenMainDialog() { return gOpenDialog; }
-
 bool RunMainDialog(EngineState* engine, ParameterRecord* params) {
   engine->dialogOpen = 1;
   DialogPlayer player = gPlayer;
@@ -97,15 +97,13 @@ bool RunMainDialog(EngineState* engine, ParameterRecord* params) {
   }
   bool ok = true;
   if (player != nullptr) {
-    HeadlessSession session;
+    HeadlessSession session = {};
     if (OpenHeadlessSession(&session, engine, params)) {
-      gOpenDialog = session.dialog;
       InitMainDialog(session.dialog);
       PumpMessages(session.dialog);
       player(session.dialog, context);
       if (!session.dialog->ended) PressButton(session.dialog, kIdOk);
       ok = session.dialog->ended && session.dialog->endId == kIdOk;
-      gOpenDialog = nullptr;
     } else {
       // No memory for the dialog's records: as a cancel.
       SetHostResult(kResultUserCancel);

@@ -28,9 +28,6 @@ typedef void (*DialogPlayer)(MainDialog* dialog, void* context);
 // window (tests play sessions as calls through it); null to stop.
 void SetDialogPlayer(DialogPlayer player, void* context);
 
-// The open dialog, while one is open (null otherwise).
-MainDialog* OpenMainDialog();
-
 // The messages of the dialog, as the backend delivers them.
 // The initialisation: controls filled from the settings, the first preview,
 // the opening settings into the first free memory dot.
