@@ -166,6 +166,7 @@ void EngineTeardown(EngineState* engine) {
   if (workspace != nullptr) {
     FreeNetArrays(&workspace->outputNet, procs);
     ImageDestroy(&workspace->dotPreviewImage);
+    ImageDestroy(&workspace->dotTileImage);
     // What renders and exports left in the Workspace's own images and models.
     FreeBrickModel(&workspace->brickModel);
     ImageRelease(&workspace->internalImage);

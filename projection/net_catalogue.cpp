@@ -18,9 +18,12 @@ bool HasNetShape(int32_t projection) {
   return descriptor.shapeId != -1;
 }
 
+bool IsSectorLayoutNet(int32_t projection) {
+  return (OutputRowOf(projection).flags & kOutputNetFromSectorLayout) != 0 || HasSectorNetShape(projection);
+}
+
 bool HasExportableNet(int32_t projection) {
-  const uint8_t flags = OutputRowOf(projection).flags;
-  if ((flags & (kOutputNetOutline | kOutputNetFromSectorLayout)) != 0 || HasSectorNetShape(projection)) return false;
+  if ((OutputRowOf(projection).flags & kOutputNetOutline) != 0 || IsSectorLayoutNet(projection)) return false;
   return HasNetShape(projection);
 }
 

@@ -11,6 +11,8 @@
 // The descriptor of an output's net; shape -1 when it shows none.
 void GetShapeDescriptor(int32_t projection, ShapeDescriptor* descriptor);
 bool HasNetShape(int32_t projection);
+// The output's net is the one its sector layout names.
+bool IsSectorLayoutNet(int32_t projection);
 // False for the outline and curved-face nets and the nets of sector layouts.
 bool HasExportableNet(int32_t projection);
 bool IsSphericonProjection(int32_t projection);
