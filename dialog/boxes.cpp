@@ -24,6 +24,13 @@ void ShowAboutBox() {
   gDialogRunState.aboutOpen = 0;
 }
 
+void ShowInfoBox() {
+  if (gDialogRunState.infoOpen) return;
+  gDialogRunState.infoOpen = 1;
+  ShowBox(kBoxInfo, "Orbimap 2\nDrag the sliders, pick the projections, and keep settings in the memory dots.");
+  gDialogRunState.infoOpen = 0;
+}
+
 void RefuseHostTooOld() {
   ShowBox(kBoxHostTooOld,
           "Orbimap 2 cannot run in this host: the host does not deliver image pixels on request.");

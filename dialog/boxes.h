@@ -9,13 +9,16 @@
 // The about box, modal, unless it is already open.
 void ShowAboutBox();
 
+// The info box of the main dialog, modal, unless it is already open.
+void ShowInfoBox();
+
 // The refusal box for a host that cannot deliver pixels on request.
 void RefuseHostTooOld();
 
 // The refusal box for a multichannel image.
 void RefuseMultichannel();
 
-enum BoxKind : int32_t { kBoxAbout = 0, kBoxHostTooOld = 1, kBoxMultichannel = 2, kBoxKindCount = 3 };
+enum BoxKind : int32_t { kBoxAbout = 0, kBoxHostTooOld = 1, kBoxMultichannel = 2, kBoxInfo = 3, kBoxKindCount = 4 };
 
 // How often each box has been shown since the last ClearBoxesShown.
 int32_t BoxesShown(BoxKind kind);

@@ -7,21 +7,6 @@
 #include "frame/parameter_record.h"
 #include "nets/poly_net.h"
 
-namespace {
-
-// One export layer per face group of the page net: the largest face group
-// over its placed faces, plus one; 1 for a net without faces.
-int32_t FaceGroupLayers(PolyNet* net) {
-  int32_t largest = 0;
-  for (int32_t face = 0; net != nullptr && face < net->placedFaceCount; ++face) {
-    const int32_t group = FaceGroupIndex(face, net);
-    if (group > largest) largest = group;
-  }
-  return largest + 1;
-}
-
-}  // namespace
-
 int32_t HostDepthCode() {
   if (Is8BitImage()) return kDepth8;
   if (Is16BitImage()) return kDepth16;
@@ -66,8 +51,7 @@ bool ComputeExportLayout(EngineState* engine, const ParameterRecord* params, Exp
       return true;
     case kExportKindPolyhedronFaces: {
       LayoutSingleImage(engine, params, layout);
-      PolyNet* net = engine->workspace != nullptr ? &engine->workspace->outputNet : nullptr;
-      layout->layers = FaceGroupLayers(net);
+      layout->layers = FaceGroupCount(&engine->workspace->outputNet);
       // The nets do not measure their faces' layout for the export yet, so
       // every face takes the square layer of a failed measurement.
       layout->width = layout->height = params->faceSize;

@@ -112,7 +112,7 @@ void EngineStartup(EngineState* engine) {
   std::memset(&workspace->brickModel, 0, sizeof(BrickModel));
   workspace->brickModel.blockHandle = -1;
   engine->netShapeOption = 0;
-  workspace->outputNet.cacheKey.projectionId = kNetKeyInvalid;
+  workspace->outputNet.buildKey.projection = kNetKeyInvalid;
   workspace->undoSlots[0].valid = workspace->undoSlots[1].valid = 0;
   engine->undoSlot = 0;
   // No memory dot selected, the dialog closed.
@@ -166,6 +166,7 @@ void EngineTeardown(EngineState* engine) {
   if (workspace != nullptr) {
     FreeNetArrays(&workspace->outputNet, procs);
     ImageDestroy(&workspace->dotPreviewImage);
+    ImageDestroy(&workspace->dotTileImage);
     // What renders and exports left in the Workspace's own images and models.
     FreeBrickModel(&workspace->brickModel);
     ImageRelease(&workspace->internalImage);

@@ -77,6 +77,9 @@ struct EngineState {
   int32_t previewPlaneSize;
   int32_t previewBytes;
   int32_t previewPlanes;
+  // The size the PreviewBuffer was allocated for (the preview size may have
+  // changed since).
+  int32_t previewBufferWidth, previewBufferHeight;
   Workspace* workspace;  // null when not allocated
   VRect previewControlRect;
   int32_t fitZoom;

@@ -58,7 +58,7 @@ TEST_F(EngineStateTest, StartAllocatesAndSetsUpAndTeardownFreesEverything) {
   EXPECT_EQ(engine->settingsThumbnail.levelWidth[0], 128);
   EXPECT_EQ(engine->images[kLutImage].levelWidth[0], 50);
   EXPECT_EQ(engine->images[kLutImage].pixelType, kPixelRGBAF);
-  EXPECT_EQ(w->outputNet.cacheKey.projectionId, kNetKeyInvalid);
+  EXPECT_EQ(w->outputNet.buildKey.projection, kNetKeyInvalid);
   EXPECT_EQ(w->curveTable[0], 999.0f);
   EXPECT_EQ(w->dotIndex, -1);
   EXPECT_EQ(w->undoSlots[0].valid + w->undoSlots[1].valid, 0);

@@ -94,6 +94,7 @@ DisplayPixelsProc HostDisplayPixels() { return gFilterRecord->displayPixels; }
 uint8_t HostSamplingSupport() { return gFilterRecord->samplingSupport; }
 int32_t HostSignature() { return gFilterRecord->hostSig; }
 void* HostPlatformData() { return gFilterRecord->platformData; }
+SPBasicSuite* HostBasicSuite() { return gBasicSuite; }
 
 void* HostParentWindow() {
   const void* data = gFilterRecord != nullptr  ? gFilterRecord->platformData
@@ -121,6 +122,8 @@ bool HostCanUseIccProfiles() { return gFilterRecord->canUseICCProfiles != 0; }
 void SetHostBufferSpace(int32_t value) { gFilterRecord->bufferSpace = value; }
 
 bool IsGrayImage() { return gFilterRecord->planes < 3; }
+
+int16_t HostImageMode() { return gFilterRecord->imageMode; }
 
 bool Is8BitImage() {
   const int16_t mode = gFilterRecord->imageMode;

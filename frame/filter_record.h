@@ -50,6 +50,9 @@ void* HostPlatformData();
 // current call (the filter's or the about box's), or null.
 void* HostParentWindow();
 BufferProcs* HostBufferProcs();
+// The host's basic suite of the current call (through which the host offers
+// suites of its own), or null.
+SPBasicSuite* HostBasicSuite();
 HandleProcs* HostHandleProcs();
 ColorServicesProc HostColorServices();
 DescriptorParameters* HostDescriptorParams();
@@ -66,6 +69,8 @@ bool Is16BitImage();
 bool Is32BitImage();
 bool OutputIsFloat();
 int16_t BaseImageMode(int16_t mode);
+// The host image's mode (kImageMode*).
+int16_t HostImageMode();
 
 // Paint Shop Pro 8 ("PSP8"), which the scripting code treats apart.
 constexpr int32_t kHostSigPSP8 = MakeFourCharCode('P', 'S', 'P', '8');

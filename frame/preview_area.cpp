@@ -59,9 +59,15 @@ void AllocPreviewBuffer(EngineState* engine) {
   engine->previewBytes = bytes <= INT32_MAX ? static_cast<int32_t>(bytes) : 0;
   engine->previewBuffer = bytes > 0 && bytes <= INT32_MAX ? static_cast<uint8_t*>(RawAlloc(engine->previewBytes))
                                                           : nullptr;
+  const bool allocated = engine->previewBuffer != nullptr;
+  engine->previewBufferWidth = allocated ? engine->previewWidth : 0;
+  engine->previewBufferHeight = allocated ? engine->previewHeight : 0;
 }
 
-void FreePreviewBuffer(EngineState* engine) { FreeAndNull(&engine->previewBuffer); }
+void FreePreviewBuffer(EngineState* engine) {
+  FreeAndNull(&engine->previewBuffer);
+  engine->previewBufferWidth = engine->previewBufferHeight = 0;
+}
 
 void InsetClampRect(VRect* out, VRect limit, VRect rect) {
   InsetVRect(&rect, 2, 2);

@@ -22,7 +22,8 @@ void SetupPreviewArea(EngineState* engine, int32_t zoom);
 void ComputeFitZoom(EngineState* engine, VRect image, VRect* control, int32_t* zoom);
 
 // Allocates the PreviewBuffer for the host's planes at the current preview
-// size (contents undefined); no buffer when the allocation fails.
+// size (contents undefined) and records that size; no buffer when the
+// allocation fails.
 void AllocPreviewBuffer(EngineState* engine);
 
 // Frees the PreviewBuffer, if any, and forgets it.

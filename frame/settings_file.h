@@ -70,4 +70,5 @@ int16_t SaveSettingsFile(const PathRecord* record, bool withThumbnail);
 int16_t ReadSettingsFile(const PathRecord* record, int32_t mode, bool* thumbLoaded);
 // Load mode without a result; fields an older file lacks keep their values.
 void LoadSettingsFile(const PathRecord* record);
+
 void MigrateAngleFloats();

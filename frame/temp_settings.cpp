@@ -29,16 +29,18 @@ int16_t SaveCachedSettings() {
 int16_t SaveMemDot(EngineState* engine, int32_t n) {
   PathRecord record;
   MemDotFilePath(&record, n, true);
-  if (gParams != nullptr) SaveSettingsRecord(gParams, engine, &record, true);
-  return 0;
+  if (gParams == nullptr) return kFileWriteFailed;
+  const int16_t saved = SaveSettingsRecord(gParams, engine, &record, true);
+  return saved == kSettingsDone ? kFileOk : saved;
 }
 
 int16_t LoadMemDot(EngineState* engine, int32_t n) {
   PathRecord record;
   MemDotFilePath(&record, n, false);
-  bool thumbLoaded = false;
-  if (gParams != nullptr) LoadSettingsRecord(gParams, engine, &record, kReadLoad, &thumbLoaded);
-  return 0;
+  if (gParams == nullptr) return kFileReadFailed;
+  bool thumbnailLoaded = false;
+  const int16_t loaded = LoadSettingsRecord(gParams, engine, &record, kReadLoad, &thumbnailLoaded);
+  return loaded == kSettingsDone ? kFileOk : loaded;
 }
 
 void LoadMemDotMap() {

@@ -32,8 +32,9 @@ void LoadCachedSettings();
 // 1, or the file layer's code of the failure.
 int16_t SaveCachedSettings();
 
-// Dot n's file with the settings thumbnail; both answer 0 whatever happened,
-// a missing dot file changes nothing.
+// Dot n's file with the settings thumbnail: 0 when it was written or read,
+// else the file layer's code (99 when it cannot be opened, -20 or -19 when
+// writing or reading failed). A dot file that does not load changes nothing.
 int16_t SaveMemDot(EngineState* engine, int32_t n);
 int16_t LoadMemDot(EngineState* engine, int32_t n);
 

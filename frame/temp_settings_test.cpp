@@ -115,8 +115,11 @@ TEST_F(TempSettingsTest, MemoryDotsStoreAndRecall) {
   EXPECT_EQ(LoadMemDot(engine_.get(), 4), 0);
   EXPECT_EQ(settings_->glue, 33);
   settings_->glue = 2;
-  EXPECT_EQ(LoadMemDot(engine_.get(), 5), 0);  // no such dot: nothing changes
+  EXPECT_EQ(LoadMemDot(engine_.get(), 5), kFileOpenFailed);  // no such dot: nothing changes
   EXPECT_EQ(settings_->glue, 2);
+  // A dot file that cannot be written is reported, not taken as stored.
+  fs::create_directory(dir_ / "Orbimap 2 A memory dot 6.k7k");
+  EXPECT_NE(SaveMemDot(engine_.get(), 6), 0);
 }
 
 }  // namespace

@@ -3,21 +3,20 @@
 #include "frame/engine_state.h"
 #include "frame/settings_file.h"
 
-void SaveUndo(EngineState* engine, bool withFile) {
-  if (!engine || !engine->workspace) return;
+int16_t SaveUndo(EngineState* engine, bool withFile) {
+  if (!engine || !engine->workspace) return kFileOk;
   engine->undoSlot = 1 - engine->undoSlot;
   UndoSlot& slot = engine->workspace->undoSlots[engine->undoSlot];
   SaveSettingsSnapshot(&slot.snapshot);
   slot.fileWritten = 0;
-  if (withFile) {
-    PathRecord record;
-    TempPathRecord(&record, kUndoFileNames[engine->undoSlot]);
-    SaveSettingsFile(&record, false);
-    // Marked once the write was attempted: a file that fails to load later
-    // leaves the snapshot's fields in force.
-    slot.fileWritten = 1;
-  }
   slot.valid = 1;
+  if (!withFile) return kFileOk;
+  PathRecord record;
+  TempPathRecord(&record, kUndoFileNames[engine->undoSlot]);
+  const int16_t saved = SaveSettingsFile(&record, false);
+  if (saved != kSettingsDone) return saved;
+  slot.fileWritten = 1;
+  return kFileOk;
 }
 
 void RestoreUndo(EngineState* engine) {

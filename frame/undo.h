@@ -4,13 +4,17 @@
 // settings in a temp-folder file, for the fields snapshots do not carry.
 #pragma once
 
+#include <cstdint>
+
 struct EngineState;
 
 constexpr const char* kUndoFileNames[2] = {"Orbimap 2 undo 0", "Orbimap 2 undo 1"};
 
 // Records the current settings as the new current undo state; withFile also
-// writes the slot's temp-folder file.
-void SaveUndo(EngineState* engine, bool withFile);
+// writes the slot's temp-folder file. 0, or the file layer's code when the
+// file could not be written: the slot then keeps only the snapshot, so that
+// an undo never reads the file of an older state.
+int16_t SaveUndo(EngineState* engine, bool withFile);
 
 // Goes back to the other slot's state, when it holds one.
 void RestoreUndo(EngineState* engine);

@@ -83,4 +83,16 @@ TEST_F(UndoTest, UnreadableUndoFileLeavesTheSnapshot) {
   EXPECT_EQ(engine_->undoSlot, 1);
 }
 
+// An undo file that cannot be written is reported, and the slot keeps only
+// its snapshot.
+TEST_F(UndoTest, UndoFileThatCannotBeWrittenIsReported) {
+  fs::create_directory(dir_ / "Orbimap 2 undo 1");  // in the way of the file
+  settings_->glue = 4;
+  EXPECT_NE(SaveUndo(engine_.get(), true), 0);
+  EXPECT_EQ(workspace_->undoSlots[1].valid, 1);
+  EXPECT_EQ(workspace_->undoSlots[1].fileWritten, 0);
+  EXPECT_EQ(SaveUndo(engine_.get(), true), 0);  // slot 0's file is written
+  EXPECT_EQ(workspace_->undoSlots[0].fileWritten, 1);
+}
+
 }  // namespace

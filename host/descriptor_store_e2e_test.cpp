@@ -101,7 +101,11 @@ TEST_F(DescriptorRun, WrittenDescriptorReplaysTheSameRun) {
   HostSession first;
   first.image = PatternImage(80, 40, 3, true, 16, 9);
   const HostImage source = first.image;
-  first.settings.assignments = {"output=cube", "longitude=33.25", "spin=-12", "flip=1", "FOV=95.5"};
+  // The colours are given too: the descriptor keeps their top bytes only,
+  // and a net shows its tab and backdrop colours.
+  first.settings.assignments = {"output=cube",    "longitude=33.25", "spin=-12",         "flip=1",
+                                "FOV=95.5",       "tab red=215",     "tab green=172",    "tab blue=220",
+                                "backdrop red=255", "backdrop green=255", "backdrop blue=255"};
   first.settings.printDescriptor = true;
   ASSERT_TRUE(Run(first).ok);
 

@@ -459,6 +459,7 @@ int16_t DisplayPixels(const PixelMap* map, const VRect* srcRect, int32_t dstRow,
   }
   DisplayRecord& d = g_session->display;
   ++d.calls;
+  d.history.push_back(DisplayCall{*map, r, dstRow, dstCol});
   d.map = *map;
   d.srcRect = r;
   d.dstRow = dstRow;
@@ -499,6 +500,72 @@ int16_t ColorServices(ColorServicesInfo* info) {
 }
 
 // ---------------------------------------------------------------------------
+// The basic suite and the dialog script (host/dialog_script_suite.h): the
+// script is offered only while there are dialog commands to play.
+
+int32_t AcquireSuite(const char* name, int32_t version, const void** suite) {
+  if (!OnPluginThread("AcquireSuite") || name == nullptr || suite == nullptr) return kSuiteUnavailable;
+  HostSession& s = *g_session;
+  if (std::strcmp(name, kDialogScriptSuiteName) != 0 || version != kDialogScriptSuiteVersion ||
+      s.settings.dialogCommands.empty()) {
+    return kSuiteUnavailable;
+  }
+  *suite = &s.dialogScript;
+  return 0;
+}
+
+int32_t ReleaseSuite(const char*, int32_t) {
+  OnPluginThread("ReleaseSuite");
+  return 0;
+}
+
+int32_t ScriptCommandCount() {
+  if (!OnPluginThread("dialog script commandCount")) return 0;
+  return static_cast<int32_t>(g_session->settings.dialogCommands.size());
+}
+
+uint8_t ScriptGetCommand(int32_t index, DialogScriptCommand* command) {
+  if (!OnPluginThread("dialog script getCommand") || command == nullptr) return 0;
+  const std::vector<HostDialogCommand>& commands = g_session->settings.dialogCommands;
+  if (index < 0 || index >= static_cast<int32_t>(commands.size())) return 0;
+  const HostDialogCommand& c = commands[static_cast<size_t>(index)];
+  *command = DialogScriptCommand{c.action, c.control, c.modifiers, c.value, c.text.c_str()};
+  return 1;
+}
+
+void ScriptReportOutcome(int32_t index, int32_t outcome) {
+  if (!OnPluginThread("dialog script reportOutcome")) return;
+  std::vector<int32_t>& outcomes = g_session->dialogOutcomes;
+  if (index >= 0 && index < static_cast<int32_t>(outcomes.size())) outcomes[static_cast<size_t>(index)] = outcome;
+}
+
+const char* OutcomeMessage(int32_t outcome) {
+  switch (outcome) {
+    case kScriptNoSuchControl:
+      return "the dialog has no control of that id for this action";
+    case kScriptDisabled:
+      return "the control is disabled";
+    case kScriptBadValue:
+      return "the control cannot take that value";
+    case kScriptDialogEnded:
+      return "the dialog had already ended";
+    default:
+      return "the plug-in did not play it";
+  }
+}
+
+// The first dialog command the plug-in did not play, as a message; "" when
+// all were played.
+std::string DialogScriptFailure(const HostSession& s) {
+  const std::vector<HostDialogCommand>& commands = s.settings.dialogCommands;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const int32_t outcome = i < s.dialogOutcomes.size() ? s.dialogOutcomes[i] : -1;
+    if (outcome != kScriptPlayed) return "--dialog " + commands[i].source + ": " + OutcomeMessage(outcome);
+  }
+  return "";
+}
+
+// ---------------------------------------------------------------------------
 // The scripting descriptor: the host's key store (host/descriptor_store.h).
 //
 // ConnectDescriptorStore runs once before the first selector of a run: the
@@ -534,8 +601,10 @@ bool ConnectDescriptorStore(HostSession& s, const DescriptorContent& fromFile, s
   const bool withSettings =
       s.settings.readsCachedSettings || !s.settings.settingsFile.empty() || !s.settings.assignments.empty();
   const DescriptorHandleServices services = {&s, StoreCreateHandle, StoreHandleBytes};
+  // Commands for the dialog ask for the dialog also where settings are given.
+  const bool showDialog = !withSettings || !s.settings.dialogCommands.empty() || s.options.showDialog;
   DescriptorStoreInstall(&s.descriptorParameters, &services,
-                         withSettings ? kPlayDialogDontDisplay : kPlayDialogDisplay);
+                         showDialog ? kPlayDialogDisplay : kPlayDialogDontDisplay);
   if (!DescriptorStoreSetContent(&s.descriptorParameters, &content)) {
     error = "the settings could not be handed to the plug-in (out of memory)";
     return false;
@@ -625,6 +694,9 @@ void PrepareRecord(HostSession& s) {
   rec.displayPixels = s.options.offerDisplayPixels ? DisplayPixels : nullptr;
   rec.colorServices = ColorServices;
   rec.bigDocumentData = &s.bigDocument;
+  s.basicSuite = SPBasicSuite{AcquireSuite, ReleaseSuite};
+  s.dialogScript = DialogScriptSuite{ScriptCommandCount, ScriptGetCommand, ScriptReportOutcome};
+  rec.sSPBasic = &s.basicSuite;
   SyncRects16(s);
 }
 
@@ -846,9 +918,14 @@ HostRunResult RunFilter(HostSession& session, PluginMainProc pluginMain) {
   session.foreignCallback.store(nullptr);
   session.pluginThread = std::this_thread::get_id();
   session.progressDrawn = -1;
+  session.dialogOutcomes.assign(session.settings.dialogCommands.size(), -1);
   g_session = &session;
   HostRunResult result = RunSelectors(session, pluginMain);
   g_session = nullptr;
   if (session.progressDrawn >= 0) std::fputc('\n', stderr);
+  // A dialog command that was not played fails the run, whatever the
+  // plug-in made of the rest.
+  const std::string dialogFailure = DialogScriptFailure(session);
+  if (!dialogFailure.empty()) return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, dialogFailure);
   return result;
 }

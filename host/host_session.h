@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/descriptor_suite.h"
+#include "host/dialog_script_suite.h"
 #include "host/image_io.h"
 #include "host/plugin_api.h"
 
@@ -48,14 +49,26 @@ struct HostSessionOptions {
   bool failNewHandles = false;   // newProc answers null
   bool failHandleLocks = false;  // lockProc answers null
   bool abortRequested = false;   // abortProc answers true from the start
+  bool showDialog = false;       // the dialog is asked for also where settings are given
   // advanceState's out buffers arrive filled with a pattern instead of the
   // current pixels, so every pixel the plug-in leaves unwritten shows in the
   // result.
   bool scrambleOutBuffers = false;
 };
 
+// One command of the dialog script (--dialog of the command line).
+struct HostDialogCommand {
+  int32_t action = 0;  // DialogScriptAction
+  int32_t control = 0;
+  int32_t modifiers = 0;
+  int32_t value = 0;
+  std::string text;    // kScriptType
+  std::string source;  // as the user gave it, for messages
+};
+
 // Settings handed to the plug-in through the scripting descriptor (--set
-// NAME=VALUE and --settings FILE of the command line).
+// NAME=VALUE and --settings FILE of the command line), and the commands that
+// play its dialog.
 struct HostSettingsRequest {
   std::vector<std::string> assignments;  // "NAME=VALUE", in the order given
   std::string settingsFile;              // empty: none
@@ -63,6 +76,9 @@ struct HostSettingsRequest {
   // No descriptor and no dialog: the plug-in starts from its cached settings
   // (the run that reads a settings file through the plug-in).
   bool readsCachedSettings = false;
+  // Commands played on the plug-in's dialog through the dialog script, which
+  // the host offers only when there are some; the dialog is then shown.
+  std::vector<HostDialogCommand> dialogCommands;
 };
 
 // The name of the plug-in's cached settings in its temp folder, and the
@@ -70,10 +86,19 @@ struct HostSettingsRequest {
 constexpr char kCachedSettingsName[] = "Orbimap 2 cached settings D";
 constexpr uint32_t kNewestSettingsVersion = 48;
 
-// The last call of displayPixels: the map's geometry and the shown pixels,
-// copied as planar bytes (plane after plane, srcRect's rows and columns).
+// One call of displayPixels: the map's geometry and where it went.
+struct DisplayCall {
+  PixelMap map = {};
+  VRect srcRect = {};
+  int32_t dstRow = 0;
+  int32_t dstCol = 0;
+};
+
+// The calls of displayPixels, and of the last one the shown pixels, copied
+// as planar bytes (plane after plane, srcRect's rows and columns).
 struct DisplayRecord {
   int32_t calls = 0;
+  std::vector<DisplayCall> history;
   PixelMap map = {};
   VRect srcRect = {};
   int32_t dstRow = 0;
@@ -105,6 +130,8 @@ struct HostSession {
 
   // The record and what it points to.
   FilterRecord record = {};
+  SPBasicSuite basicSuite = {};
+  DialogScriptSuite dialogScript = {};
   DescriptorParameters descriptorParameters = {};  // served by the descriptor store
   BigDocumentData bigDocument = {};
   HandleProcs handleProcs = {};
@@ -134,6 +161,8 @@ struct HostSession {
   int32_t lastProgressDone = 0;
   int32_t lastProgressTotal = 0;
   DisplayRecord display;
+  // The outcome the plug-in reported for each dialog command (-1: none).
+  std::vector<int32_t> dialogOutcomes;
   std::string descriptorText;  // filled after finish when printDescriptor is asked
   int32_t progressDrawn = -1;  // the percentage on the terminal, -1 none
 

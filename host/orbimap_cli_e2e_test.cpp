@@ -224,7 +224,7 @@ TEST(OrbimapCommandLine, HelpListsTheOptionsAndExitCodes) {
   const std::string folder = TestFolder();
   const Outcome o = RunOrbimap(folder, {"--help"});
   EXPECT_EQ(o.exitCode, 0);
-  for (const char* word : {"--set", "--settings", "--size", "--mask", "--print-descriptor",
+  for (const char* word : {"--set", "--settings", "--size", "--mask", "--dialog", "--print-descriptor",
                            "--plugin", "exit codes"}) {
     EXPECT_NE(o.out.find(word), std::string::npos) << word;
   }

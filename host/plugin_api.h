@@ -197,8 +197,18 @@ struct PlatformData {
   void* hwnd;
 };
 
-// The host's basic service suite; opaque here.
-struct SPBasicSuite;
+// The host's basic service suite: the host hands out suites of its own by
+// name and version. AcquireSuite answers 0 and the suite's address, or
+// kSuiteUnavailable; every suite acquired is released once.
+constexpr int32_t kSuiteUnavailable = MakeFourCharCode('!', 'f', 'n', 'd');
+
+typedef int32_t (*AcquireSuiteProc)(const char* name, int32_t version, const void** suite);
+typedef int32_t (*ReleaseSuiteProc)(const char* name, int32_t version);
+
+struct SPBasicSuite {
+  AcquireSuiteProc AcquireSuite;
+  ReleaseSuiteProc ReleaseSuite;
+};
 
 // The scripting descriptor parameters and their procedure suites are
 // declared in host/descriptor_suite.h.

@@ -20,6 +20,6 @@ float WrapInto(float value, float lo, float hi, float period) {
 void WrapTriangularTile(float period, const PolyNet* net, float x, float y, float* X, float* Y,
                         const FaceLookup* lookup) {
   const float sheared = y * 1.1547005384f;
-  *Y = WrapInto(sheared, net->pageYMin, net->pageYMax, period);
-  *X = WrapInto(x + sheared / 2.0f, lookup->sweepXMin, lookup->sweepXMax, period);
+  *Y = WrapInto(sheared, net->pageRect[2], net->pageRect[3], period);
+  *X = WrapInto(x + sheared / 2.0f, lookup->listMinX, lookup->listMaxX, period);
 }

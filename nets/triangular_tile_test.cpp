@@ -13,10 +13,10 @@ struct Tile {
   FaceLookup lookup = {};
   Tile(float yMin, float yMax, float xMin, float xMax) {
     InitNet(net.get());
-    net->pageYMin = yMin;
-    net->pageYMax = yMax;
-    lookup.sweepXMin = xMin;
-    lookup.sweepXMax = xMax;
+    net->pageRect[2] = yMin;
+    net->pageRect[3] = yMax;
+    lookup.listMinX = xMin;
+    lookup.listMaxX = xMax;
   }
 };
 

@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nets/poly_net.h"
 #include "platform/elementary_math.h"
 #include "projection/lazy_tables.h"
 #include "projection/mapped_point.h"
 #include "projection/output_handlers.h"
 #include "projection/projection_view.h"
+#include "projection/sector_mapping.h"
 #include "projection/sphere/complex.h"
 #include "projection/sphere/conformal_maps.h"
 #include "projection/sphere/sphere_math.h"
+#include "projection/square_conformal.h"
 
 static constexpr double kEighthTurn = 0.78539816325;
 
@@ -235,4 +238,67 @@ void UnprojectLagrange34(const OutputPoint& pt, const ProjectionView&, MappedPoi
 void UnprojectLagrangePlus(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*,
                            HandlerResult& out) {
   Lagrange(2.0, false, pt, out);
+}
+
+// 118 "double Guyou": two Guyou squares side by side, each opened to the
+// whole sphere and turned a quarter turn the other way about the vertical.
+void UnprojectDoubleGuyou(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                          HandlerResult& out) {
+  const bool left = pt.X < 0.0;
+  Vec3F d = {0.0f, 0.0f, 1.0f};
+  UnprojectGuyou(left ? pt.X + 1.0 : pt.X - 1.0, pt.Y, out.outside, d, view.lut, nullptr);
+  ConformalPowerF(d, 2.0, out.outside);
+  out.direction = left ? Vec3F{d.z, d.y, -d.x} : Vec3F{-d.z, d.y, d.x};
+}
+
+// 130 "3-malta" .. 133 "6-malta": the clover layout at the frame point,
+// opened by the conformal square.
+void UnprojectMalta(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup* lookup,
+                    HandlerResult& out) {
+  void* context = view.pageNet != nullptr ? view.pageNet->netContext : nullptr;
+  Vec3 d = {0.0, 0.0, 1.0};
+  MapSectorPoint({pt.Px, pt.Py}, out.outside, d, view.lut, context, view.sector, view.pageNet, lookup);
+  ConformalPower(d, 0.5, out.outside, 0.0);
+  out.direction = ToVec3F(d);
+}
+
+// 141 "square fish 1": Adams' disc point read as a mirror ball.
+void UnprojectSquareFish1(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
+                          HandlerResult& out) {
+  Vec3 adamsDirection;  // not used: only the disc point is
+  Complex w;
+  UnprojectAdams(pt.X * 0.5, pt.Y * 0.5, out.outside, adamsDirection, view.lut, 2, &w);
+  if (out.outside) return;
+  const float p = static_cast<float>(w.re);
+  const float q = static_cast<float>(w.im);
+  const float z = 2.0f * (1.0f - p * p - q * q) - 1.0f;
+  if (z < -1.0f) {
+    out.outside = true;
+    return;
+  }
+  const float k = std::sqrt(2.0f * (z + 1.0f));
+  out.direction = {-k * p, -k * q, z};
+}
+
+// 142 "square fish 2": Adams' disc point read as an orthographic hemisphere,
+// whose normal shades it.
+void UnprojectSquareFish2(const OutputPoint& pt, const ProjectionView& view, MappedPoint& record, FaceLookup*,
+                          HandlerResult& out) {
+  Vec3 adamsDirection;  // not used: only the disc point is
+  Complex w;
+  UnprojectAdams(pt.X * 0.5, pt.Y * 0.5, out.outside, adamsDirection, view.lut, 2, &w);
+  if (out.outside) return;
+  const float p = static_cast<float>(-w.re);
+  const float q = static_cast<float>(-w.im);
+  const float m = 1.0f - p * p - q * q;
+  if (m < 0.0f) {
+    out.outside = true;
+    return;
+  }
+  const float z = std::sqrt(m);
+  record.normal[0] = p;
+  record.normal[1] = q;
+  record.normal[2] = z;
+  out.outside = false;
+  out.direction = {p, q, z};
 }

@@ -341,11 +341,12 @@ void UnprojectViews(const OutputPoint& pt, const ProjectionView& view, MappedPoi
   float cu, cv;
   if (!GridCell(pt, view, cell, cu, cv)) return;
   const PolyNet* net = view.pageNet;
-  const int32_t faces = net != nullptr ? std::min(net->placedFaceCount, kNetMaxFaces) : 0;
+  const int32_t faces = net != nullptr ? std::min(net->faceCount, kNetMaxFaces) : 0;
   if (cell < 0 || cell >= faces) return;
   out.outside = false;
-  const float* n = net->placedFaceNormal[cell];
-  out.direction = CellRay(cu, cv, view.lensScale, {n[0], n[1], n[2]});
+  const double* n = net->faces[cell].normal;
+  out.direction = CellRay(cu, cv, view.lensScale,
+                          {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])});
   out.statusOverride = cell;
   record.viewCell = cell;
 }

@@ -308,11 +308,11 @@ TEST(OutputGores, GoreCountsAndFovsBeyondAnIntegerShowNothing) {
 std::unique_ptr<PolyNet> NetWithNormals(const std::vector<Vec3F>& normals) {
   auto net = std::make_unique<PolyNet>();
   InitNet(net.get());
-  net->placedFaceCount = static_cast<int32_t>(normals.size());
+  net->faceCount = static_cast<int32_t>(normals.size());
   for (size_t i = 0; i < normals.size(); ++i) {
-    net->placedFaceNormal[i][0] = normals[i].x;
-    net->placedFaceNormal[i][1] = normals[i].y;
-    net->placedFaceNormal[i][2] = normals[i].z;
+    net->faces[i].normal[0] = normals[i].x;
+    net->faces[i].normal[1] = normals[i].y;
+    net->faces[i].normal[2] = normals[i].z;
   }
   return net;
 }

@@ -3,7 +3,8 @@
 // into a direction on the sphere. The registry (output_registry.cpp) names
 // the handler of every output id; the handlers live in one file per family
 // (output_azimuthal.cpp, output_cylindrical.cpp, output_perspective.cpp,
-// output_conformal.cpp, output_gores.cpp, output_warped.cpp).
+// output_conformal.cpp, output_gores.cpp, output_warped.cpp, output_sector.cpp,
+// output_square_conformal.cpp, output_thorn.cpp).
 //
 // A handler receives the output point in its two plane forms and writes the
 // working direction (a unit vector, y up, +z the centre of an equirectangular
@@ -96,6 +97,32 @@ OutputHandlerFunction UnprojectLagrange34;
 OutputHandlerFunction UnprojectLagrangePlus;
 OutputHandlerFunction UnprojectSemicircle;
 OutputHandlerFunction UnprojectRobinsonOutput;
+OutputHandlerFunction UnprojectDoubleGuyou;
+OutputHandlerFunction UnprojectMalta;
+OutputHandlerFunction UnprojectSquareFish1;
+OutputHandlerFunction UnprojectSquareFish2;
+
+// Sector layouts: the view's layout at the frame point.
+OutputHandlerFunction UnprojectSector;
+
+// Quincunx and square-conformal outputs.
+OutputHandlerFunction UnprojectWinkelTripelOutput;
+OutputHandlerFunction UnprojectAdams1;
+OutputHandlerFunction UnprojectAdams2;
+OutputHandlerFunction UnprojectTrecunx;
+OutputHandlerFunction UnprojectQuadracunx;
+OutputHandlerFunction UnprojectPeirceQuincunxOutput;
+OutputHandlerFunction UnprojectSexacunx;
+OutputHandlerFunction UnprojectSeptecunx;
+OutputHandlerFunction UnprojectGuyouOutput;
+OutputHandlerFunction UnprojectWideRectOutput;
+OutputHandlerFunction UnprojectEllipseOutput;
+OutputHandlerFunction UnprojectChevronOutput;
+OutputHandlerFunction UnprojectEqualSquareaOutput;
+
+// The thorn layouts.
+OutputHandlerFunction UnprojectThornOutput;
+OutputHandlerFunction UnprojectThornLevo;
 
 // Gores, stars, globes, cylinders and view grids.
 OutputHandlerFunction UnprojectGores;

@@ -9,8 +9,10 @@
 #include "projection/output_registry.h"
 #include "projection/overlay_measures.h"
 #include "projection/projection_view.h"
+#include "projection/sector_mapping.h"
 #include "projection/sphere/rotation.h"
 #include "projection/sphere/sphere_math.h"
+#include "projection/square_conformal.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ void StartPoint(MappedPoint* record, FaceLookup* lookup) {
 // lookup to replace.
 void RunOutputHandler(float u, float v, ProjectionView* view, MappedPoint* record, FaceLookup* lookup,
                       HandlerResult& result) {
-  if (lookup != nullptr) lookup->page = 0;
+  if (lookup != nullptr) lookup->onTab = 0;
   const OutputRow& row = OutputRowOf(view->outputId);
   if (row.handler == nullptr) return;
   OutputPoint point;
@@ -52,25 +54,30 @@ void RunOutputHandler(float u, float v, ProjectionView* view, MappedPoint* recor
   // A layout whose handler marks its paper shows the paper where it is
   // outside the sphere.
   if ((row.flags & kOutputHandlerMarksPage) != 0 && record->status == kPointOnNetPage && lookup != nullptr)
-    lookup->page = 1;
+    lookup->onTab = 1;
 }
 
 // The net lookup replaces what the handler produced: a face under the page
 // point (or, in the net view, the face that the turned ray meets) gives the
 // direction; anything else is outside.
-void LookUpNet(float u, float v, const ProjectionView* view, PolyNet* net, FaceLookup* lookup, Vec3F& direction,
-               bool& outside) {
+void LookUpNet(float u, float v, const ProjectionView* view, const PolyNet* net, FaceLookup* lookup,
+               Vec3F& direction, bool& outside) {
   if (view->mappingMode == kMappingOrdinary) {
-    if (net->sectorNet) {
-      // Sector nets map through their sector layout, which is not built
-      // yet: every point lies outside.
-      outside = true;
+    if (net->sectorMapped) {
+      // Sector nets map through their sector layout at the frame point.
+      double frame[2];
+      PlaneFromOutputPoint(u, v, frame, view->frame);
+      MapSectorPointF({frame[0], frame[1]}, outside, direction, view->lut, net->netContext, view->sector, net, lookup);
     } else {
       float netDirection[3] = {direction.x, direction.y, direction.z};
       uint8_t netOutside = 1;
-      FindNetTriangle(netDirection, net, net->context, u, v * view->outAspect, &netOutside, lookup);
+      // The page point in output widths, as the net's page is laid out.
+      const float pageY = v * view->outAspect;
+      FindNetTriangle(netDirection, net, net->netContext, u, pageY, &netOutside, lookup);
       outside = netOutside != 0;
       if (!outside) direction = {netDirection[0], netDirection[1], netDirection[2]};
+      // The quincunx drawn on the triangle pairs of the geodesic square nets.
+      MapQuincunxFace(direction, net, u, pageY, outside, lookup, view->lut);
     }
   }
   if (view->mappingMode == kMappingNetView) {
@@ -87,16 +94,11 @@ void LookUpNet(float u, float v, const ProjectionView* view, PolyNet* net, FaceL
 
 // The face code of placed face f by the net's code rules, each replacing
 // the one before.
-int32_t FaceCode(int32_t face, PolyNet* net, const FaceLookup& lookup) {
+int32_t FaceCode(int32_t face, const PolyNet* net, const FaceLookup& lookup) {
   int32_t code = face;
-  if (net->curvedFaceMode == 1) code = lookup.curvedFaceCode;
-  const bool inNet = face >= 0 && face < kNetMaxFaces;
-  if (net->codeIsPiece && inNet) code = static_cast<int16_t>(net->facePiece[face]);
-  if (net->codeIsGroup && inNet) {
-    const uint32_t solid = net->faceSolid[face];
-    if (solid < static_cast<uint32_t>(kNetMaxFaces)) code = static_cast<int16_t>(net->faceGroup[solid]) + 1;
-  }
-  if (net->codeIsLayer) code = FaceGroupIndex(face, net);
+  if (net->curvedFaces == 1) code = lookup.faceCode;
+  if (net->statusIsPiece && face >= 0 && face < kNetMaxFaces) code = net->faces[face].piece;
+  if (net->statusIsLayer) code = FaceGroupIndex(face, net);
   return code;
 }
 
@@ -104,13 +106,12 @@ int32_t FaceCode(int32_t face, PolyNet* net, const FaceLookup& lookup) {
 // face under it where false colours or edges need it, the handler's cell
 // override, else a valid point. Answers whether the source is sampled
 // (false colours replace the sample unless an overlay needs it).
-bool ApplyStatusRules(const ProjectionView* view, PolyNet* net, const FaceLookup* lookup, bool hit,
+bool ApplyStatusRules(const ProjectionView* view, const PolyNet* net, const FaceLookup* lookup, bool hit,
                       int32_t statusOverride, MappedPoint* record) {
   bool sample = true;
   int32_t face = -1;
-  if (hit && lookup->lastTriangle[0] >= 0 && lookup->lastTriangle[0] < net->triangleCount &&
-      net->triangles != nullptr) {
-    face = net->triangles[lookup->lastTriangle[0]].face;
+  if (hit && lookup->lastTriangle >= 0 && lookup->lastTriangle < net->triangleCount) {
+    face = net->triangles[lookup->lastTriangle].placedFace;
     record->status = FaceCode(face, net, *lookup);
   }
   if (hit && view->falseColourFaces) sample = view->indicatrix || view->netVertices;
@@ -123,11 +124,11 @@ bool ApplyStatusRules(const ProjectionView* view, PolyNet* net, const FaceLookup
 
 // The turned direction looked up in the source by the input projection; a
 // direction the source does not show is a hole.
-void SampleInput(const ProjectionView* view, PolyNet* net, const FaceLookup* lookup, bool hasNet, bool hit,
+void SampleInput(const ProjectionView* view, const PolyNet* net, const FaceLookup* lookup, bool hasNet, bool hit,
                  int32_t statusOverride, const Vec3F& direction, MappedPoint* record, MappingScratch* scratch) {
   if (!hasNet && statusOverride == -1) MarkValidPoint(record);
-  if (hit && !view->falseColourFaces && !view->edges && lookup->triangleCode != -1)
-    record->status = lookup->triangleCode;
+  if (hit && !view->falseColourFaces && !view->edges && lookup->hitCellTag != -1)
+    record->status = lookup->hitCellTag;
   const InputProjection input = {view->inputId, view->flip, view->inAspect, view->mollweideTable, view->inputNet,
                                  scratch != nullptr ? &scratch->inputLookup : nullptr};
   InputPoint point;
@@ -139,7 +140,7 @@ void SampleInput(const ProjectionView* view, PolyNet* net, const FaceLookup* loo
   record->region = point.region;
   record->inputWeight = point.inputWeight;
   if (point.outside) {
-    if (hasNet && net->holeCodes && record->status >= 0)
+    if (hasNet && net->statusAsHole && record->status >= 0)
       record->status = kPointHole - record->status;
     else
       record->status = kPointHole;
@@ -220,7 +221,7 @@ void MapOutputPoint(float u, float v, ProjectionView* view, MappedPoint* record,
   if (hasNet) LookUpNet(u, v, view, net, lookup, direction, outside);
   // Outside points end here, with their direction and input point unset.
   if (outside) {
-    record->status = (hasNet && lookup->page) ? kPointOnNetPage : kPointOutside;
+    record->status = (hasNet && lookup->onTab) ? kPointOnNetPage : kPointOutside;
     return;
   }
 
@@ -246,7 +247,7 @@ void MapOutputPoint(float u, float v, ProjectionView* view, MappedPoint* record,
   // marked vertices of the net at the 3-D point the lookup hit.
   if (sample || view->graticule) {
     if (view->indicatrix) NearestReferenceDot(*view, direction, *record, scratch);
-    if (view->netVertices && lookup != nullptr) NearestNetVertex(*view, lookup->hitPoint, *record);
+    if (view->netVertices && lookup != nullptr) NearestNetVertex(*view, lookup->direction, *record);
   }
   if (std::isnan(record->inputU)) record->inputU = 0.0f;
   if (std::isnan(record->inputV)) record->inputV = 0.0f;

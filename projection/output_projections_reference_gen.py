@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes output_projections_reference.inc: for each standard map projection
 among the outputs, a grid of plane points of PROJ's unit sphere (Debian's
-proj-bin) with the longitude and latitude that PROJ's inverse gives there.
+proj-bin) with the longitude and latitude that PROJ's inverse gives there;
+for the projections of FORWARD_PROJECTIONS, a grid of longitudes and
+latitudes with the plane points of PROJ's forward projection.
 
 A point counts as inside the projection only when PROJ's forward projection
 of that longitude and latitude comes back to the same plane point: PROJ's
@@ -35,6 +37,16 @@ PROJECTIONS = [
     ("ortho", "+proj=ortho", 1.05, 1.05),
     ("cc", "+proj=cc", 3.1, 3.0),
     ("poly", "+proj=poly", 0.2618, 1.65, 31),
+]
+# name, PROJ arguments, latitude range (degrees): projections sampled on a
+# grid of longitudes and latitudes through PROJ's forward projection (some
+# have no inverse in PROJ); every sample is inside.
+FORWARD_PROJECTIONS = [
+    ("wintri", "+proj=wintri", -89.0, 89.0),
+    ("peirce_q", "+proj=peirce_q +lat_0=90", 1.0, 89.0),  # the inner diamond: the northern hemisphere
+    ("guyou", "+proj=guyou", -89.0, 89.0),
+    ("adams_ws1", "+proj=adams_ws1", -89.0, 89.0),
+    ("adams_ws2", "+proj=adams_ws2", -89.0, 89.0),
 ]
 STEPS = 15  # samples per axis unless given; odd, so the centre lines are sampled
 ROUND_TRIP = 1e-7
@@ -72,6 +84,19 @@ def main():
                       abs(float(fwd[1]) - y) < ROUND_TRIP)
             lon, lat = (inv[0], inv[1]) if inside else ("0", "0")
             print('{"%s", %.12f, %.12f, %s, %s, %d},' % (name, x, y, lon, lat, 1 if inside else 0))
+    for name, args, lat_min, lat_max in FORWARD_PROJECTIONS:
+        # Cell centres of the grid, a little off the round longitudes.
+        points = []
+        for j in range(STEPS):
+            for i in range(STEPS):
+                lon = (-180.0 + (i + 0.5) * 360.0 / STEPS) * 0.9973
+                lat = lat_min + (j + 0.5) * (lat_max - lat_min) / STEPS
+                points.append((lon, lat))
+        forward = run("proj", args, ["%.12f %.12f" % p for p in points])
+        for (lon, lat), fwd in zip(points, forward):
+            if fwd[0] == "*":
+                continue
+            print('{"%s", %s, %s, %.12f, %.12f, 1},' % (name, fwd[0], fwd[1], lon, lat))
 
 
 main()

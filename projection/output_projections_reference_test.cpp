@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "projection/output_test_support.h"
+#include "projection/sphere/projection_lut.h"
+#include "render/imaging/tiled_image.h"
 
 struct ProjReference {
   const char* projection;
@@ -35,12 +37,26 @@ struct ReferenceOutput {
   double scaleX, scaleY;
   bool checkOutside;   // whether PROJ's outline is the output's own
   double tolerance;    // chord between the two directions
+  // The rest of the affine fit: (scaleX x + crossX y + offsetX,
+  // crossY x + scaleY y).
+  double crossX = 0.0, crossY = 0.0, offsetX = 0.0;
+  // How the output's sphere is turned against PROJ's: PROJ's longitudes
+  // shifted by lonShift degrees, and PROJ's north pole (of a polar aspect)
+  // at the centre of the output.
+  double lonShift = 0.0;
+  bool poleAtCentre = false;
 };
+
+// The direction of PROJ's longitude and latitude on the output's sphere.
+static Vec3F ReferenceDirection(const ReferenceOutput& o, double lon, double lat) {
+  const Vec3F d = DirectionOfLonLat(lon + o.lonShift, lat);
+  return o.poleAtCentre ? Vec3F{d.x, -d.z, d.y} : d;
+}
 
 // The page point of PROJ's plane point (x, y): the fixed affine fit.
 static OutputPoint PagePointOfProjPlane(const ReferenceOutput& o, const ProjectionView& view, double x, double y) {
-  const double px = o.scaleX * x;
-  const double py = o.scaleY * y;
+  const double px = o.scaleX * x + o.crossX * y + o.offsetX;
+  const double py = o.crossY * x + o.scaleY * y;
   if (o.raw) return MakeOutputPoint(static_cast<float>(px + 0.5), static_cast<float>(py + 0.5), view);
   return OutputPointOfPlane(px, py, view);
 }
@@ -49,7 +65,12 @@ static OutputPoint PagePointOfProjPlane(const ReferenceOutput& o, const Projecti
 // number of points compared.
 static int32_t CheckAgainstProj(const ReferenceOutput& o) {
   float curveTable[kCurveTableSize];
-  const ProjectionView view = MakeOutputView(o.outputId, o.aspect, o.fov, curveTable);
+  ProjectionView view = MakeOutputView(o.outputId, o.aspect, o.fov, curveTable);
+  // The lookup image the table-based outputs sample; their loaders fill it.
+  TiledImage lut;
+  ImageInit(&lut, nullptr);
+  ImageCreate(&lut, 50, 50, kPixelRGBAF, kWrapClamp, false);
+  view.lut = &lut;
   int32_t compared = 0;
   for (const ProjReference& r : kProjReference) {
     if (std::strcmp(r.projection, o.projection) != 0) continue;
@@ -58,7 +79,7 @@ static int32_t CheckAgainstProj(const ReferenceOutput& o) {
     if (r.inside) {
       EXPECT_FALSE(h.outside) << o.projection << " output " << o.outputId << " at (" << r.x << ", " << r.y << ")";
       if (!h.outside) {
-        EXPECT_LT(DirectionDistance(h.direction, DirectionOfLonLat(r.lon, r.lat)), o.tolerance)
+        EXPECT_LT(DirectionDistance(h.direction, ReferenceDirection(o, r.lon, r.lat)), o.tolerance)
             << o.projection << " output " << o.outputId << " at (" << r.x << ", " << r.y << ") lon " << r.lon
             << " lat " << r.lat;
       }
@@ -67,6 +88,7 @@ static int32_t CheckAgainstProj(const ReferenceOutput& o) {
     }
     ++compared;
   }
+  ImageRelease(&lut);
   return compared;
 }
 
@@ -75,6 +97,10 @@ constexpr double kFourRootTwo = 5.656854249492381;
 // Robinson's equator length and pole height on the unit sphere.
 constexpr double kRobinsonWidth = 0.8487 * kPi;
 constexpr double kRobinsonHeight = 2.0 * 1.3523;
+// Half the side of Peirce's and Guyou's squares and half the diagonal of
+// Adams' diamond on PROJ's unit sphere.
+constexpr double kQuincunxK = 1.854074677301372;
+constexpr double kAdamsDiamond = 2.622057554292119;
 
 // The outputs of the first four families that are standard projections.
 // Their scales: the equirectangular family shows a full turn across the
@@ -112,6 +138,22 @@ static const ReferenceOutput kReferenceOutputs[] = {
     {"ortho", 5, 1.0f, 90.0f, false, 0.5, -0.5, true, 2e-6},
     {"ortho", 139, 1.0f, 90.0f, false, 0.5, -0.5, true, 2e-6},
     {"cc", 17, 0.5f, 90.0f, false, 1 / kPi, -0.25, false, 2e-6},
+    // The outputs on lookup tables, to the tables' interpolation: Winkel
+    // Tripel on PROJ's own plane. Peirce's northern hemisphere is PROJ's
+    // inner square (of half-side K = K(1/sqrt 2) = 1.854075) turned by 45
+    // degrees into the diamond of radius 1, its meridians by 45 degrees,
+    // the pole at the centre. Guyou's square of PROJ's central hemisphere
+    // (half-side K) is the right half of the frame, a quarter turn further
+    // east. Adams' square with the poles at its edge midpoints is output 91;
+    // the one with the poles at its corners (PROJ's diamond, turned by 45
+    // degrees) is output 90.
+    {"wintri", 35, 0.6f, 90.0f, false, 1.0, -1.0, false, 5e-4},
+    {"peirce_q", 94, 1.0f, 90.0f, false, 0.5 / kQuincunxK, -0.5 / kQuincunxK, false, 2e-4, -0.5 / kQuincunxK,
+     -0.5 / kQuincunxK, 0.0, 45.0, true},
+    {"guyou", 99, 0.5f, 90.0f, false, 0.5 / kQuincunxK, -0.5 / kQuincunxK, false, 2e-4, 0.0, 0.0, 0.5, 90.0},
+    {"adams_ws1", 91, 1.0f, 90.0f, false, 0.5 / kQuincunxK, -0.5 / kQuincunxK, false, 2e-4},
+    {"adams_ws2", 90, 1.0f, 90.0f, false, 0.5 / kAdamsDiamond, -0.5 / kAdamsDiamond, false, 5e-4,
+     -0.5 / kAdamsDiamond, -0.5 / kAdamsDiamond},
 };
 
 TEST(OutputProjectionsReference, MatchProjAfterTheFixedFit) {

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <span>
 
+#include "nets/poly_net.h"
 #include "projection/output_handlers.h"
 #include "projection/output_ids.h"
+#include "projection/sector_layout.h"
 
 // Which family an output's inverse belongs to (the file its handler is in).
 enum OutputFamily : uint8_t {
@@ -57,6 +59,10 @@ enum OutputTable : uint8_t {
   kTableEggArc,           // the arc-length table of the tunable ellipsoid and egg
   kTableRobinsonInverse,  // Robinson's inverse latitude table
   kTableMirrorOffsets,    // the mirrors' random offsets, drawn anew when the spin changes
+  kTableLutQuincunx,      // lookup table 1: the square onto the disc, conformal
+  kTableLutCubeFace,      // lookup table 2: the square onto a face of the cube, conformal
+  kTableLutWinkelTripel,  // lookup table 10: the inverse Winkel Tripel
+  kTableLutEqualSquarea,  // lookup table 12: the square onto a quarter sphere, equal area
 };
 
 // The lighting an output gives its own samples after they are taken.
@@ -71,8 +77,10 @@ enum OutputShading : uint8_t {
 
 // What else an output asks of the mapping and the view set-up.
 enum OutputFlags : uint8_t {
-  kOutputHandlerMarksPage = 1,    // a point whose handler leaves status -3 lies on the net's paper
-  kOutputLatitudeShiftsLens = 2,  // the latitude shifts the lens instead of turning the view
+  kOutputHandlerMarksPage = 1,     // a point whose handler leaves status -3 lies on the net's paper
+  kOutputLatitudeShiftsLens = 2,   // the latitude shifts the lens instead of turning the view
+  kOutputNetOutline = 4,           // an outline or curved-face net, whose faces are not exported
+  kOutputNetFromSectorLayout = 8,  // the net shape is the one the sector layout names
 };
 
 struct OutputRow {
@@ -85,6 +93,8 @@ struct OutputRow {
   OutputTable table = kTableNone;
   OutputShading shading = kShadeNone;
   int32_t viewsFrom = 0;  // view grids: the polyhedron output whose faces give the views
+  SectorLayoutParams sector = {};  // lobed outputs: their sector layout (kind -1 none)
+  ShapeDescriptor net = {};        // the net the output is drawn through (shape -1: none)
   uint8_t flags = 0;      // OutputFlags
 };
 

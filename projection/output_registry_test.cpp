@@ -57,7 +57,12 @@ TEST(OutputRegistry, KnownRows) {
       {kOutput24Views, kFamilyGoresAndViews, kTableNone, kShadeNone, 0, kOutput24FacesB},
       {kOutput60Views, kFamilyGoresAndViews, kTableNone, kShadeNone, 0, kOutput60Faces},
       {kOutput72Views, kFamilyGoresAndViews, kTableNone, kShadeNone, 0, kOutputDodo},
-      {kOutputSprocket6, kFamilySector, kTableNone, kShadeNone, 0, 0},
+      {kOutputSprocket6, kFamilySector, kTableLutCubeFace, kShadeNone, 0, 0},
+      {kOutputThorn, kFamilyWarped, kTableLutCubeFace, kShadeNone, 0, 0},
+      {kOutputWinkelTripel, kFamilySquareConformal, kTableLutWinkelTripel, kShadeNone, 0, 0},
+      {kOutputPeirceQuincunx, kFamilySquareConformal, kTableLutQuincunx, kShadeNone, 0, 0},
+      {kOutputEqualSquarea, kFamilySquareConformal, kTableLutEqualSquarea, kShadeNone, 0, 0},
+      {kOutput4Clover, kFamilySector, kTableNone, kShadeNone, 0, 0},
       {kOutputCube, kFamilyNet, kTableNone, kShadeNone, 0, 0},
       {kOutputLogarithmic, kFamilyConformal, kTableNone, kShadeNone, 0, 0},
   };

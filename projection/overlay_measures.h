@@ -15,7 +15,9 @@ struct ProjectionView;
 void NearestReferenceDot(const ProjectionView& view, const Vec3F& direction, MappedPoint& record,
                          MappingScratch* scratch);
 
-// The marked net vertex of the record's face nearest to the 3-D point hit on
-// the net: vertexDistance = its squared distance less its radius squared,
-// vertexFlag set when one was found and the hit does not lie above its plane.
+// The disc of the net (a marked vertex with its radius) nearest to the 3-D
+// point hit on the record's face, among the two discs of the cluster of the
+// face's group that belong to that group: vertexDistance = its squared
+// distance less its radius squared, vertexFlag set when one was found and
+// the hit does not lie above its rim plane.
 void NearestNetVertex(const ProjectionView& view, const double hit[3], MappedPoint& record);

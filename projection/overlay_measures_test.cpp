@@ -48,23 +48,32 @@ TEST(NearestReferenceDot, TheFirstNearDotFromTheOneHitLast) {
   EXPECT_EQ(record.dotDistance, 0.0225f);
 }
 
-// A net whose face 5 (group 3, parent face 7) names the marker pair 2:
-// marker 4 at (1, 0, 0) of radius 0.1 and marker 9 at (0, 1, 0) of radius
-// 0.2, both of group 3, their planes far below the hits.
+// A net whose face 5 lies in group 3 of cluster 10, which holds disc 4 at
+// (1, 0, 0) of radius 0.1 and disc 9 at (0, 1, 0) of radius 0.2, both of
+// group 3, their rim planes far below the hits.
 struct MarkedNet {
   std::unique_ptr<PolyNet> net = std::make_unique<PolyNet>();
   std::unique_ptr<ProjectionView> view = std::make_unique<ProjectionView>();
   MarkedNet() {
-    net->markedVertexCount = 2;
-    net->faceGroup[5] = 3;
-    net->faceParent[5] = 7;
-    net->faceMarkerSlot[7] = 10;
-    net->markerSlots[10] = 2;
-    net->markerPairs[2][0] = 4;
-    net->markerPairs[2][1] = 9;
-    net->markers[4] = {{1, 0, 0}, 3, 0.1, {1, 0, 0}, -2.0};
-    net->markers[9] = {{0, 1, 0}, 3, 0.2, {0, 1, 0}, -2.0};
+    InitNet(net.get());
+    net->discCount = 12;
+    net->faces[5].group = 3;
+    net->groupCluster[3] = 10;
+    net->clusterDiscs[10][0] = 4;
+    net->clusterDiscs[10][1] = 9;
+    SetDisc(4, {1, 0, 0}, 0.1);
+    SetDisc(9, {0, 1, 0}, 0.2);
     view->pageNet = net.get();
+  }
+  void SetDisc(int32_t i, const Vec3& centre, double radius, double planeOffset = -2.0) {
+    NetDisc& disc = net->discRecords[i];
+    disc.used = 1;
+    disc.group = 3;
+    disc.radius = radius;
+    disc.centrePoint[0] = centre.x;
+    disc.centrePoint[1] = centre.y;
+    disc.centrePoint[2] = centre.z;
+    PlaneFromNormalAndOffset(disc.rimPlane, centre.x, centre.y, centre.z, planeOffset);
   }
   MappedPoint Measure(const double hit[3], int32_t face = 5) {
     MappedPoint record = {};
@@ -76,8 +85,8 @@ struct MarkedNet {
   }
 };
 
-TEST(NearestNetVertex, TheNearerMarkerOfTheFacesGroupBelowItsPlane) {
-  const double hit[3] = {0.9, 0.1, 0.0};  // 0.02 from marker 4, 1.62 from marker 9
+TEST(NearestNetVertex, TheNearerDiscOfTheFacesGroupBelowItsRimPlane) {
+  const double hit[3] = {0.9, 0.1, 0.0};  // 0.02 from disc 4, 1.62 from disc 9
   {
     MarkedNet m;
     const MappedPoint r = m.Measure(hit);
@@ -85,40 +94,44 @@ TEST(NearestNetVertex, TheNearerMarkerOfTheFacesGroupBelowItsPlane) {
     EXPECT_NEAR(r.vertexDistance, 0.02 - 0.01, 1e-7);
   }
   {
-    // Marker 4 belongs to another group: marker 9 is chosen.
+    // Disc 4 belongs to another group: disc 9 is chosen.
     MarkedNet m;
-    m.net->markers[4].ownerGroup = 2;
+    m.net->discRecords[4].group = 2;
     const MappedPoint r = m.Measure(hit);
     EXPECT_EQ(r.vertexFlag, 1);
     EXPECT_NEAR(r.vertexDistance, 1.62 - 0.04, 1e-6);
   }
   {
-    // Above the chosen marker's plane: measured but not flagged.
+    // Above the chosen disc's rim plane: measured but not flagged.
     MarkedNet m;
-    m.net->markers[4].planeOffset = 0.0;
+    m.SetDisc(4, {1, 0, 0}, 0.1, 0.0);
     const MappedPoint r = m.Measure(hit);
     EXPECT_EQ(r.vertexFlag, 0);
     EXPECT_NEAR(r.vertexDistance, 0.01, 1e-7);
   }
   {
-    // No marker of the group, a marker id beyond the table, or an entry
-    // beyond the pair table: none found.
+    // No disc of the group, disc ids beyond the records in use, or a group
+    // without a cluster: none found.
     for (int32_t variant = 0; variant < 3; ++variant) {
       MarkedNet m;
-      if (variant == 0) m.net->faceGroup[5] = 8;
-      if (variant == 1) m.net->markerPairs[2][0] = m.net->markerPairs[2][1] = 100;
-      if (variant == 2) m.net->markerSlots[10] = 150;
+      if (variant == 0) m.net->faces[5].group = 8;
+      if (variant == 1) m.net->discCount = 4;
+      if (variant == 2) m.net->groupCluster[3] = 0xFFFF;
       const MappedPoint r = m.Measure(hit);
       EXPECT_EQ(r.vertexFlag, 0) << variant;
       EXPECT_EQ(r.vertexDistance, 99999.0f) << variant;
     }
   }
   {
-    // Without markers, or off the net's faces: nothing measured.
+    // Without discs, off the net's faces or on a face of no group: nothing
+    // measured.
     MarkedNet m;
     EXPECT_EQ(m.Measure(hit, -1).vertexDistance, 1.0f);
     EXPECT_EQ(m.Measure(hit, -1).vertexFlag, 0);
-    m.net->markedVertexCount = 0;
+    m.net->faces[5].group = -1;
+    EXPECT_EQ(m.Measure(hit).vertexDistance, 1.0f);
+    m.net->faces[5].group = 3;
+    m.net->discCount = 0;
     EXPECT_EQ(m.Measure(hit).vertexDistance, 1.0f);
     m.view->pageNet = nullptr;
     EXPECT_EQ(m.Measure(hit).vertexFlag, 0);

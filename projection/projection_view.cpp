@@ -58,7 +58,7 @@ void SetupProjectionFrame(const PolyNet* pageNet, PlaneFrame& frame, float aspec
       int32_t columns = rule.columns, rows = rule.rows;
       if (columns == 0) {
         // One view per face of the page net, in rows of about the square root.
-        int32_t faces = pageNet != nullptr ? pageNet->placedFaceCount : 0;
+        int32_t faces = pageNet != nullptr ? pageNet->faceCount : 0;
         if (faces < 1) faces = 1;
         rows = static_cast<int32_t>(std::floor(std::sqrt(static_cast<double>(faces))));
         columns = (faces + rows - 1) / rows;
@@ -116,11 +116,12 @@ void BuildReferenceDots(ProjectionView* view) {
 }
 
 void InitLevelRecord(FaceLookup* lookup) {
-  lookup->projectionId = 0;
-  lookup->scale = 5.656854249f;  // 2^2.5
-  lookup->hemisphereMode = 0;
-  lookup->lastTriangle[0] = 0;
-  lookup->preparedBandKey = -9999999;
+  lookup->outputProjection = 0;
+  lookup->tileScale = 5.656854249f;  // 2^2.5
+  lookup->squashMode = 0;
+  lookup->lastTriangle = 0;
+  lookup->previousTriangle = -1;
+  lookup->sweepBand = -9999999;
 }
 
 bool IsViewsLayout(int32_t outputId) { return OutputRowOf(outputId).viewsFrom != 0; }

@@ -5,6 +5,7 @@
 
 #include "nets/poly_net.h"
 #include "platform/elementary_math.h"
+#include "projection/net_catalogue.h"
 #include "projection/output_registry.h"
 #include "projection/projection_view.h"
 #include "projection/view_settings.h"
@@ -22,9 +23,9 @@ void SetColour(float out[4], const uint16_t rgb[3]) {
 
 // The frame of a net output comes from the net's page fit.
 void ReadNetScale(const PolyNet* net, PlaneFrame& frame) {
-  frame.fit = net->pageFitScale;
-  frame.planeScale = 1.0 / static_cast<double>(net->pageFitScale);
-  frame.centreX = static_cast<double>(net->pageCentreX) - 0.5;
+  frame.fit = net->fitScale;
+  frame.planeScale = 1.0 / static_cast<double>(net->fitScale);
+  frame.centreX = static_cast<double>(net->pageCentre[0]) - 0.5;
 }
 
 void ClearTransparencyUnlessWritable(const ViewSettings& settings, ProjectionView* view) {
@@ -66,8 +67,8 @@ void LinkViewNets(const ViewSettings& settings, bool firstTile, ProjectionView* 
   view->inputNet = settings.inputNet;
   view->brick = settings.brick;
   if (firstTile) {
-    if (view->pageNet != nullptr) view->pageNet->context = settings.netContext;
-    if (view->inputNet != nullptr) view->inputNet->context = settings.netContext;
+    if (view->pageNet != nullptr) view->pageNet->netContext = settings.netContext;
+    if (view->inputNet != nullptr) view->inputNet->netContext = settings.netContext;
   }
 }
 
@@ -140,28 +141,38 @@ void SetupView(const ViewSettings& settings, bool firstTile, ProjectionView* vie
   // first tile of a job builds it, while no worker reads it.
   const OutputRow& output = OutputRowOf(view->outputId);
   const int32_t netId = output.family == kFamilyFaceMap ? view->altOutputId : view->outputId;
-  view->hasNet = HasNetShape(netId) ? 1 : 0;
+  ShapeDescriptor shape;
+  GetShapeDescriptor(netId, &shape);
+  view->hasNet = shape.shapeId != -1 ? 1 : 0;
   const float tabSize = view->tabs * 0.005f;
-  const uint8_t finalFlag = p.outputMode != kOutputModePreview ? 1 : 0;
+  const uint8_t fineDetail = p.outputMode != kOutputModePreview ? 1 : 0;
   PolyNet* net = view->pageNet;
   const bool setUpNets = firstTile && net != nullptr;
   if (view->hasNet && net != nullptr) {
     if (net->selectedFace == -1) {
-      if (setUpNets) EnsureNet(netId, net, view->outAspect, tabSize, 0, 0.0f, 1, 0, p.bufferProcs, finalFlag);
+      if (setUpNets)
+        EnsureNet(netId, shape, net, view->outAspect, tabSize, kFitToPage, 0.0f, kNetModeWhole, p.bufferProcs,
+                  fineDetail);
     } else if (setUpNets) {
       // A single face is selected (the polyhedron-face export).
       net->selectedFace = std::clamp(net->selectedFace, 0, kNetMaxFaces - 1);
       const int32_t face = net->selectedFace;
-      net->faceExportOffsetX = p.faceLayoutCentreX[face];
-      net->faceExportOffsetY = p.faceLayoutCentreY[face];
-      net->faceExportScale = p.faceLayoutScale;
-      EnsureNet(view->outputId, net, view->outAspect, tabSize, 2, p.faceLayoutAngle[face], 3, 0, p.bufferProcs,
-                finalFlag);
+      net->singleFaceOffset[0] = p.faceLayoutCentreX[face];
+      net->singleFaceOffset[1] = p.faceLayoutCentreY[face];
+      net->singleFaceOffset[2] = p.faceLayoutScale;
+      ShapeDescriptor own;
+      GetShapeDescriptor(view->outputId, &own);
+      EnsureNet(view->outputId, own, net, view->outAspect, tabSize, kFitSingleFace, p.faceLayoutAngle[face],
+                kNetModeOneFace, p.bufferProcs, fineDetail);
     }
     ReadNetScale(net, view->frame);
   }
-  if (IsViewsLayout(view->outputId) && setUpNets)
-    EnsureNet(output.viewsFrom, net, view->outAspect, tabSize, 0, 0.0f, 1, 0, p.bufferProcs, finalFlag);
+  if (IsViewsLayout(view->outputId) && setUpNets) {
+    ShapeDescriptor views;
+    GetShapeDescriptor(output.viewsFrom, &views);
+    EnsureNet(output.viewsFrom, views, net, view->outAspect, tabSize, kFitToPage, 0.0f, kNetModeWhole,
+              p.bufferProcs, fineDetail);
+  }
 
   view->falseColourFaces = view->hasNet && p.faces != 0 ? 1 : 0;
   if (!view->hasNet || net == nullptr) {
@@ -184,9 +195,9 @@ void SetupView(const ViewSettings& settings, bool firstTile, ProjectionView* vie
 
   // The job's output-net lookup.
   if (jobLookup != nullptr) {
-    jobLookup->projectionId = view->outputId;
-    jobLookup->scale = PortablePow(2.0f, view->fov * 5.0f / 180.0f);
-    jobLookup->hemisphereMode = view->hemisphereMode;
+    jobLookup->outputProjection = view->outputId;
+    jobLookup->tileScale = PortablePow(2.0f, view->fov * 5.0f / 180.0f);
+    jobLookup->squashMode = view->hemisphereMode;
   }
 
   // Transparency and the overlays.
@@ -198,7 +209,7 @@ void SetupView(const ViewSettings& settings, bool firstTile, ProjectionView* vie
   view->fov = p.fov;
   view->edges = static_cast<uint8_t>(p.edges & 0xFF);
   view->indicatrix = static_cast<uint8_t>(p.indicatrix & 0xFF);
-  view->netVertices = net != nullptr && net->markedVertexCount >= 1 ? 1 : 0;
+  view->netVertices = net != nullptr && net->discCount >= 1 ? 1 : 0;
   if (view->indicatrix) BuildReferenceDots(view);
 
   // Sector outputs drawn from a net are framed by their canvas.

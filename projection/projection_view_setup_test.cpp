@@ -77,7 +77,7 @@ TEST_F(SetupViewTest, SizesColoursRotationAndTables) {
   EXPECT_EQ(view->mollweideTable, mollweideTable);
   EXPECT_EQ(view->lut, &lut);
   EXPECT_EQ(view->pageNet, net.get());
-  EXPECT_EQ(view->pageNet->context, this);
+  EXPECT_EQ(view->pageNet->netContext, this);
   // Latitude 90 turns the up direction onto -z.
   Vec3F up = {0, 1, 0}, out;
   Vec3TimesMat4F(up, view->rotation.aboutX, out);
@@ -85,8 +85,8 @@ TEST_F(SetupViewTest, SizesColoursRotationAndTables) {
   // The plane frame of the equirectangular output on a 2:1 page.
   EXPECT_DOUBLE_EQ(view->frame.fit, 1.0);
   EXPECT_FLOAT_EQ(view->lensScale, 2.0f);
-  EXPECT_EQ(lookup.projectionId, 1);
-  EXPECT_FLOAT_EQ(lookup.scale, std::pow(2.0f, 2.5f));
+  EXPECT_EQ(lookup.outputProjection, 1);
+  EXPECT_FLOAT_EQ(lookup.tileScale, std::pow(2.0f, 2.5f));
 }
 
 TEST_F(SetupViewTest, LensLimitsAndTheShiftLens) {
@@ -130,7 +130,7 @@ TEST_F(SetupViewTest, ModesFlagsAndDefaults) {
   FaceLookup lookup = {};
   SetupView(settings, true, view.get(), &lookup);
   EXPECT_EQ(view->hemisphereMode, kHemisphereAfterRotation);
-  EXPECT_EQ(lookup.hemisphereMode, kHemisphereAfterRotation);
+  EXPECT_EQ(lookup.squashMode, kHemisphereAfterRotation);
   EXPECT_EQ(view->goreCount, 12.0f);
   EXPECT_EQ(view->dotCount, kReferenceDotCount);
   EXPECT_EQ(view->graticule, 0);
@@ -159,11 +159,33 @@ TEST_F(SetupViewTest, ModesFlagsAndDefaults) {
 // The views of later tiles are set up while earlier tiles' workers read the
 // nets: they write nothing into them.
 TEST_F(SetupViewTest, OnlyTheFirstTileTouchesTheSharedNets) {
-  net->context = nullptr;
+  net->netContext = nullptr;
   SetupView(settings, false, view.get());
-  EXPECT_EQ(net->context, nullptr);
+  EXPECT_EQ(net->netContext, nullptr);
   SetupView(settings, true, view.get());
-  EXPECT_EQ(net->context, this);
+  EXPECT_EQ(net->netContext, this);
+}
+
+// A net output's view builds the page net on the first tile only: a later
+// tile, set up while workers read the net, leaves it as it is even when its
+// request differs (here a tab size that is not a number, which no key
+// matches).
+TEST_F(SetupViewTest, NetsAreBuiltByTheFirstTileAlone) {
+  settings = Settings(400, 300);
+  settings.outputId = kOutputCube;
+  SetupView(settings, false, view.get());
+  EXPECT_EQ(view->hasNet, 1);
+  EXPECT_EQ(net->buildKey.projection, kNetKeyInvalid);
+  SetupView(settings, true, view.get());
+  EXPECT_EQ(net->buildKey.projection, kOutputCube);
+  EXPECT_EQ(net->shapeId, 18);
+  EXPECT_DOUBLE_EQ(view->frame.fit, net->fitScale);
+  const int32_t triangles = net->triangleCount;
+  net->pageCentre[0] = 7.0f;
+  settings.tabs = std::nanf("");
+  SetupView(settings, false, view.get());
+  EXPECT_EQ(net->pageCentre[0], 7.0f);
+  EXPECT_EQ(net->triangleCount, triangles);
 }
 
 }  // namespace

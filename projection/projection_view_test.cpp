@@ -124,7 +124,7 @@ TEST(SetupProjectionFrame, ViewGridsFromTheNetsFaceCount) {
   };
   const GridCase cases[] = {{75, 4, 2, 2}, {76, 12, 4, 3}, {79, 20, 5, 4}, {78, 12, 10, 6}, {78, 60, 10, 6}};
   for (const GridCase& c : cases) {
-    net->placedFaceCount = c.faces;
+    net->faceCount = c.faces;
     ProjectionView view = {};
     view.outputId = c.outputId;
     PlaneFrame f;
@@ -156,15 +156,15 @@ TEST(BuildReferenceDots, EightRingsAndThePoles) {
 
 TEST(InitLevelRecord, Defaults) {
   FaceLookup lookup = {};
-  lookup.projectionId = 7;
-  lookup.hemisphereMode = 3;
-  lookup.lastTriangle[0] = 9;
+  lookup.outputProjection = 7;
+  lookup.squashMode = 3;
+  lookup.lastTriangle = 9;
   InitLevelRecord(&lookup);
-  EXPECT_EQ(lookup.projectionId, 0);
-  EXPECT_FLOAT_EQ(lookup.scale, std::pow(2.0f, 2.5f));
-  EXPECT_EQ(lookup.hemisphereMode, 0);
-  EXPECT_EQ(lookup.lastTriangle[0], 0);
-  EXPECT_EQ(lookup.preparedBandKey, -9999999);
+  EXPECT_EQ(lookup.outputProjection, 0);
+  EXPECT_FLOAT_EQ(lookup.tileScale, std::pow(2.0f, 2.5f));
+  EXPECT_EQ(lookup.squashMode, 0);
+  EXPECT_EQ(lookup.lastTriangle, 0);
+  EXPECT_EQ(lookup.sweepBand, -9999999);
 }
 
 TEST(IsViewsLayout, SeventyFiveToSeventyNine) {

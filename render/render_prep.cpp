@@ -1,11 +1,13 @@
 #include "render/render_prep.h"
 
+#include "nets/poly_net.h"
 #include "platform/crt_rand.h"
 #include "projection/brick_model.h"
 #include "projection/input_projections.h"
 #include "projection/lazy_tables.h"
 #include "projection/output_registry.h"
 #include "projection/projection_view.h"
+#include "projection/sphere/projection_lut.h"
 #include "projection/sphere/rotation.h"
 #include "render/tile_job.h"
 
@@ -34,16 +36,27 @@ void PrepareProjectionTables(RenderTile* tile) {
   if (tile == nullptr || tile->views == nullptr || tile->settings == nullptr) return;
   ProjectionView* view = &tile->views[0];
   const RenderSettings& settings = *tile->settings;
-  // A net's shape loads its face-mapping table by mapping one point here
-  // once the nets' shapes bring their tables; the ProjectionLut loaders of
-  // the conformal squares are called here once they exist.
+  // A curved-face net loads its face-mapping table by mapping one point of
+  // its first triangle, the other tables by their loaders below. A loader
+  // whose table is in place only samples, so later tiles leave the tables
+  // that running workers read untouched.
+  const PolyNet* net = view->pageNet;
+  if (view->hasNet && net != nullptr && net->curvedFaces == 1 && net->triangleCount > 0) {
+    float direction[3] = {0.0f, 0.0f, 0.0f};
+    uint8_t outside = 0;
+    MapNetPointToSphere(net, 0.3f, 0.3f, 0.4f, 0, 0.0f, 0.0f, net->netContext, direction, &outside,
+                        &tile->mapping.outputLookup);
+  }
   switch (OutputRowOf(view->outputId).table) {
     case kTableBrickModel:
-      if (view->brick != nullptr && view->brick->cells == nullptr) {
+      // Only the first tile of a job builds the model, while no worker
+      // reads it; a model whose block could not be allocated stays without
+      // cells for the whole job.
+      if (tile->plan.tileIndex == 0 && view->brick != nullptr && view->brick->cells == nullptr) {
         CreateBrickModel(view->brick, settings.brickLayers, static_cast<uint8_t>(settings.brickPlates),
                          static_cast<uint8_t>(settings.brickDiffusion), static_cast<uint32_t>(settings.brickColorset));
         BuildRotationMatrix(view->longitude, view->latitude, view->spin, view->rotation);
-        FillBrickModel(view->brick, *view, view->rotation);
+        FillBrickModel(view->brick, *view, view->rotation, settings.faceImages);
       }
       break;
     case kTableEggArc:
@@ -57,6 +70,20 @@ void PrepareProjectionTables(RenderTile* tile) {
     case kTableMirrorOffsets:
       if (settings.view.mirrors != nullptr) PrepareMirrorTables(settings.view.mirrors, settings.spinInteger);
       break;
+    case kTableLutQuincunx:
+      LoadLut1({0.0, 0.0}, view->lut);
+      break;
+    case kTableLutCubeFace: {
+      Vec3F unused;
+      SquareToHemisphere({0.0, 0.0}, unused, view->lut);
+      break;
+    }
+    case kTableLutWinkelTripel:
+      LoadLut10({0.0, 0.0}, view->lut);
+      break;
+    case kTableLutEqualSquarea:
+      LoadLut12({0.0, 0.0}, view->lut);
+      break;
     case kTableNone:
       break;
   }
@@ -66,12 +93,33 @@ void PrepareProjectionTables(RenderTile* tile) {
 }
 
 void PrepareTileRow(RenderTile* tile, ProjectionView* view, int32_t y) {
-  if (tile == nullptr) return;
+  if (tile == nullptr || view == nullptr) return;
+  FaceLookup& lookup = tile->mapping.outputLookup;
   // One sweep per band of 8 rows (division toward zero: row -1 is band 0).
   const int32_t band = y / kBandRows;
-  if (band == tile->mapping.outputLookup.preparedBandKey) return;
-  // The output net's sweep over the band, and the soccer input's, are built
-  // here once the nets' sweeps exist; until then a net view keeps its lookup
-  // as it is.
-  if (view->hasNet) tile->mapping.outputLookup.preparedBandKey = band;
+  if (band == lookup.sweepBand) return;
+  // One output pixel in output units widens every triangle's box.
+  const float margin = static_cast<float>(view->zoomDivisor) * view->invOutHeight * view->outAspect;
+  const PolyNet* net = view->pageNet;
+  if (view->hasNet && net != nullptr) {
+    // The band's stretch of the page, from the pixel left of the tile to
+    // the pixel right of it.
+    const VRect& rect = tile->plan.tileRect;
+    const TiledImage* frame = tile->settings->frameImage;
+    float uA, vA, uB, vB, cu, cv;
+    PixelCentreToViewPoint(static_cast<float>(rect.left - 1), static_cast<float>(band * kBandRows),
+                           static_cast<float>(view->zoomDivisor), static_cast<float>(view->panX),
+                           static_cast<float>(view->panY), frame, &uA, &vA, &cu, &cv);
+    PixelCentreToViewPoint(static_cast<float>(rect.right + 1), static_cast<float>(band * kBandRows + 7),
+                           static_cast<float>(view->zoomDivisor), static_cast<float>(view->panX),
+                           static_cast<float>(view->panY), frame, &uB, &vB, &cu, &cv);
+    const bool clip = net->sweepBoxFilter != 0 && view->outputId != kOutputTetraTile &&
+                      view->outputId != kOutputFaceMap;
+    BuildFaceSweep(net, vA * view->outAspect, vB * view->outAspect, net->selectedFace, margin, &lookup, uA, uB,
+                   clip ? 1 : 0);
+    lookup.sweepBand = band;
+  }
+  // The soccer input's model is looked up through its own sweep.
+  if (InputRowOf(view->inputId).table == kInputTableSoccerNet && view->inputNet != nullptr)
+    BuildFaceSweep(view->inputNet, 0.0f, 0.0f, -1, margin, &tile->mapping.inputLookup, 0.0f, 1.0f, 0);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "nets/poly_net.h"
+#include "projection/net_catalogue.h"
 #include "platform/memory.h"
 #include "projection/input_projections.h"
 #include "projection/lazy_tables.h"
@@ -133,7 +134,7 @@ void BuildInputPolyhedron(RenderSettings& settings) {
   SetNetParams(model, aspect, 0.0f);
   ShapeDescriptor shape;
   GetShapeDescriptor(kOutputSoccerBall, &shape);
-  BuildNet(model, shape.shapeId, 6, 0, 0.0, 0, procs, 1);
+  BuildNet(model, shape.shapeId, kNetModeSolid, kFitToPage, 0.0, procs, 1);
 }
 
 bool PrepareSource(RenderSettings& settings) {

@@ -106,10 +106,9 @@ bool AllocCellGrids(RenderTile* tile, int32_t firstView, int32_t viewCount) {
 void PrepareRenderJob(RenderTile* tile) {
   // The lookups start empty.
   InitLevelRecord(&tile->mapping.outputLookup);
-  tile->mapping.outputLookup.preparedBandKey = -9999999;
   tile->mapping.lastDotIndex = 0;
-  InitGeomList(&tile->mapping.outputLookup.sweepHead);
-  InitGeomList(&tile->mapping.inputLookup.sweepHead);
+  InitGeomList(&tile->mapping.outputLookup.sweep);
+  InitGeomList(&tile->mapping.inputLookup.sweep);
   InitLevelRecord(&tile->mapping.inputLookup);
   // The views, then every table the output projection reads.
   SetupRenderViews(tile);
@@ -137,6 +136,8 @@ void FreeCellGrids(RenderTile* tile) {
 
 void FreeRenderTile(RenderTile* tile) {
   if (tile == nullptr) return;
+  // The sweep entries the tile's lookups built on its worker.
+  FreeFaceSweeps(&tile->mapping.outputLookup, &tile->mapping.inputLookup);
   FreeCellGrids(tile);
   delete[] tile->views;
   delete[] tile->grids;

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 # The layer of a path, from the bottom (0) up; "host" for the host program.
 layer_of() {
   case "$1" in
-    host/plugin_api.h|host/descriptor_suite.h) echo 0 ;;  # the host interface
+    host/plugin_api.h|host/descriptor_suite.h|host/dialog_script_suite.h) echo 0 ;;  # the host interface
     platform/*) echo 0 ;;
     resources/tools/*) echo 2 ;;
     resources/*) echo 1 ;;
@@ -55,7 +55,8 @@ while IFS= read -r file; do
       case "$to" in host|0|1) ;; *) ok=0 ;; esac
       # The host's own code shares nothing of the plug-in but its interface
       # and its terminology; its tests may use the platform's test folder.
-      if [ "$to" = 0 ] && [ "$target" != host/plugin_api.h ] && [ "$target" != host/descriptor_suite.h ]; then
+      if [ "$to" = 0 ] && [ "$target" != host/plugin_api.h ] && [ "$target" != host/descriptor_suite.h ] &&
+         [ "$target" != host/dialog_script_suite.h ]; then
         is_test_file "$file" || ok=0
       fi
     elif [ "$to" = host ]; then

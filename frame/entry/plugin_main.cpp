@@ -204,7 +204,7 @@ void DoStart() {
   bool ok = true;
   if (gEngine->showDialog) {
     SaveUndo(gEngine, true);
-    ok = RunMainDialog(gEngine);
+    ok = RunMainDialog(gEngine, gParams);
   }
   gEngine->showDialog = 0;
   // The final render, or a cancel. A final render that failed or was

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/entry/source_test_host.h"
@@ -17,6 +20,7 @@
 #include "host/host_session.h"
 #include "host/test_images.h"
 #include "projection/output_ids.h"
+#include "projection/sphere/projection_lut.h"
 #include "render/imaging/pixel_access.h"
 
 namespace {
@@ -56,6 +60,31 @@ TEST(Render, EquirectangularToItselfReproducesTheSourceAtEveryDepth) {
       EXPECT_LT(worst, 0.01);
     }
   }
+}
+
+std::mutex gBuildsMutex;
+std::vector<std::thread::id> gBuilders;
+void RecordBuilder(int32_t) {
+  const std::lock_guard<std::mutex> lock(gBuildsMutex);
+  gBuilders.push_back(std::this_thread::get_id());
+}
+
+// The lookup tables of the table-based outputs are built once per run, on
+// the host's thread before the workers start; no worker builds one.
+TEST(Render, LookupTablesAreBuiltOnTheHostsThreadBeforeTheWorkers) {
+  SetLutBuildObserver(RecordBuilder);
+  for (const char* output : {"output=35", "output=83", "output=94", "output=140", "output=251", "output=121"}) {
+    SCOPED_TRACE(output);
+    gBuilders.clear();
+    HostSession session;
+    session.image = SmoothPanoramaImage(512, 256, 3, false, 8);
+    const HostRunResult run = RunScripted(session, {output});
+    ASSERT_TRUE(run.ok) << run.message;
+    const std::lock_guard<std::mutex> lock(gBuildsMutex);
+    EXPECT_EQ(gBuilders.size(), 1u);
+    for (const std::thread::id& id : gBuilders) EXPECT_EQ(id, std::this_thread::get_id());
+  }
+  SetLutBuildObserver(nullptr);
 }
 
 TEST(Render, LongitudeNinetyTurnsThePanoramaByAQuarter) {
@@ -337,6 +366,65 @@ TEST(Render, TheHiddenGoresRender) {
   std::vector<uint8_t> distinct(shown.pixels);
   std::sort(distinct.begin(), distinct.end());
   EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 24);
+}
+
+constexpr double kPiD = 3.141592653589793;
+
+// A 32-bit panorama whose colour is its own direction, (d + 1) / 2, with
+// full alpha.
+HostImage DirectionPanorama(int32_t width, int32_t height) {
+  HostImage image;
+  InitImage(image, width, height, 3, true, 32);
+  float* out = reinterpret_cast<float*>(image.pixels.data());
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const double lat = kPiD * (0.5 - (y + 0.5) / height);
+      const double lon = 2.0 * kPiD * ((x + 0.5) / width - 0.5);
+      const double d[3] = {std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon)};
+      for (int32_t c = 0; c < 3; ++c) *out++ = static_cast<float>((d[c] + 1.0) * 0.5);
+      *out++ = 1.0f;
+    }
+  return image;
+}
+
+// Rendered through the plug-in's threads, the cube's and the icosahedron's
+// nets show every direction of the sphere somewhere on their faces: the
+// largest angle from a direction of a fine grid to the nearest shown one is
+// about a pixel's.
+TEST(Render, TheCubeAndIcosahedronNetsShowEveryDirection) {
+  for (const char* output : {"output=cube", "output=icosahedron"}) {
+    SCOPED_TRACE(output);
+    HostSession session;
+    session.image = DirectionPanorama(512, 256);
+    ASSERT_TRUE(RunScripted(session, {output, "tabs=0", "latitude=0", "longitude=0", "spin=0"}).ok);
+    std::vector<std::array<double, 3>> shown;
+    for (int32_t y = 0; y < 256; ++y)
+      for (int32_t x = 0; x < 512; ++x) {
+        if (Sample(session.image, x, y, 3) < 0.999) continue;  // off the net: transparent
+        std::array<double, 3> d;
+        double length = 0.0;
+        for (int32_t c = 0; c < 3; ++c) {
+          d[c] = Sample(session.image, x, y, c) * 2.0 - 1.0;
+          length += d[c] * d[c];
+        }
+        for (double& v : d) v /= std::sqrt(length);
+        shown.push_back(d);
+      }
+    ASSERT_GT(shown.size(), 10000u);
+    // A spiral of 1500 nearly even directions over the sphere.
+    double worst = 0.0;
+    constexpr int32_t kGrid = 1500;
+    for (int32_t i = 0; i < kGrid; ++i) {
+      const double z = 1.0 - (2.0 * i + 1.0) / kGrid;
+      const double r = std::sqrt(1.0 - z * z);
+      const double a = i * kPiD * (3.0 - std::sqrt(5.0));
+      const double g[3] = {r * std::cos(a), z, r * std::sin(a)};
+      double best = -1.0;
+      for (const auto& d : shown) best = std::max(best, d[0] * g[0] + d[1] * g[1] + d[2] * g[2]);
+      worst = std::max(worst, std::acos(std::min(1.0, best)));
+    }
+    EXPECT_LT(worst * 180.0 / kPiD, 2.0);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dialog_commands.h"
 #include "host/host_session.h"
 #include "host/image_io.h"
 #include "host/image_resize.h"
@@ -44,6 +45,11 @@ const char kUsage[] =
     "                     every covered pixel when reducing)\n"
     "  --mask FILE        a selection: a greyscale image of INPUT's size, white\n"
     "                     selected, black not (resized with INPUT by --size)\n"
+    "  --dialog ACTION    play the filter's dialog: one action on one of its\n"
+    "                     controls, by control id, in the order given; then OK.\n"
+    "                     ACTION is press:ID (also press:ID:right, press:ID:ctrl\n"
+    "                     for a memory dot or the dot tile), check:ID=0|1,\n"
+    "                     select:ID=ITEM, type:ID=TEXT or slide:ID=VALUE\n"
     "  --print-descriptor print the settings the filter recorded after the run\n"
     "  --plugin PATH      the plug-in to load (default: the one beside orbimap)\n"
     "  --help             this text\n"
@@ -123,6 +129,11 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       if (!value(line.mask)) return false;
     } else if (arg == "--plugin") {
       if (!value(line.plugin)) return false;
+    } else if (arg == "--dialog") {
+      if (!value(v)) return false;
+      HostDialogCommand command;
+      if (!ParseDialogCommand(v, command, error)) return false;
+      line.settings.dialogCommands.push_back(command);
     } else if (arg == "--print-descriptor") {
       line.settings.printDescriptor = true;
     } else if (arg.size() > 1 && arg[0] == '-') {

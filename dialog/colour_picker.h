@@ -1,0 +1,10 @@
+// The colour picker behind the colour swatches.
+#pragma once
+
+#include <cstdint>
+
+// The host's colour picker, when the host offers colour services, with the
+// prompt shown and current as the colour it starts from; its answer is taken
+// as chosen (each component 0..255 into the high byte of its channel).
+// Without colour services false: the system's chooser is not built yet.
+bool PickColour(const char* prompt, const uint16_t current[3], uint16_t out[3]);

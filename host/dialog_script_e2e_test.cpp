@@ -1,0 +1,146 @@
+// The dialog script end to end: the orbimap program plays the real plug-in's
+// dialog from --dialog commands, through the host interface only.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include "host/host_session.h"
+#include "host/image_io.h"
+#include "host/test_images.h"
+#include "platform/test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string err;
+};
+
+std::string NativePath(std::string path) {
+#ifdef _WIN32
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+#endif
+  return path;
+}
+
+class DialogScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = TestFolder();
+    // The plug-in's temp files (memory dots, undo, cached settings) go to a
+    // folder of the test's own.
+    previousTemp_ = PluginTempFolder();
+    fs::create_directory(folder_ + "/temp");
+    SetPluginTempFolder(NativePath(folder_ + "/temp"));
+    input_ = folder_ + "/in.png";
+    ASSERT_EQ(WriteImageFile(input_, SmoothPanoramaImage(128, 64, 3, false, 8)).status, ImageIoStatus::ok);
+  }
+  void TearDown() override { SetPluginTempFolder(previousTemp_); }
+
+  // Runs orbimap over the input into output with the arguments.
+  Outcome Run(const std::string& output, const std::vector<std::string>& args) {
+    std::string command = "\"" + NativePath(ORBIMAP_CLI_PATH) + "\" \"" + NativePath(input_) + "\" \"" +
+                          NativePath(folder_ + "/" + output) + "\"";
+    for (const std::string& a : args) command += " \"" + a + "\"";
+    const std::string err = folder_ + "/stderr.txt";
+    command += " > " + NativePath("\"" + folder_ + "/stdout.txt\"") + " 2> \"" + NativePath(err) + "\"";
+#ifdef _WIN32
+    command = "\"" + command + "\"";
+#endif
+    Outcome o;
+    const int status = std::system(command.c_str());
+#ifdef _WIN32
+    o.exitCode = status;
+#else
+    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+    std::ifstream in(err, std::ios::binary);
+    o.err = std::string(std::istreambuf_iterator<char>(in), {});
+    return o;
+  }
+
+  HostImage Read(const std::string& output) {
+    HostImage image;
+    EXPECT_EQ(ReadImageFile(folder_ + "/" + output, image).status, ImageIoStatus::ok) << output;
+    return image;
+  }
+
+  std::string folder_;
+  std::string input_;
+  std::string previousTemp_;
+};
+
+// What the dialog's controls set renders as the same settings given by name.
+TEST_F(DialogScript, TheDialogsCommandsGiveTheSettingsTheirNamesGive) {
+  const struct {
+    std::vector<std::string> dialog;
+    std::vector<std::string> named;
+  } cases[] = {
+      {{"--set", "output=1", "--dialog", "press:9"},
+       {"--set", "output=16", "--set", "latitude=-90", "--set", "longitude=0", "--set", "spin=0", "--set",
+        "fov=110"}},
+      {{"--set", "output=16", "--dialog", "slide:37=45", "--dialog", "type:104=500"},
+       {"--set", "output=16", "--set", "latitude=45", "--set", "fov=180"}},
+      {{"--set", "output=1", "--dialog", "select:51=3", "--dialog", "press:94"}, {"--set", "output=4"}},
+  };
+  int32_t n = 0;
+  for (const auto& c : cases) {
+    const std::string a = "dialog" + std::to_string(n) + ".png", b = "named" + std::to_string(n++) + ".png";
+    const Outcome played = Run(a, c.dialog);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const Outcome named = Run(b, c.named);
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_EQ(Read(a).pixels, Read(b).pixels) << a;
+  }
+}
+
+TEST_F(DialogScript, MemoryDotsKeepTheirFilesInThePluginsTempFolder) {
+  const Outcome o = Run("dot.png", {"--set", "output=3", "--dialog", "press:47"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  // Dot 0 took the opening settings, dot 1 (control 47) was stored and kept.
+  EXPECT_TRUE(fs::exists(folder_ + "/temp/Orbimap 2 A memory dot 0.k7k"));
+  EXPECT_TRUE(fs::exists(folder_ + "/temp/Orbimap 2 A memory dot 1.k7k"));
+  std::ifstream map(folder_ + "/temp/Orbimap 2 memdot map 2", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(map)), {});
+  ASSERT_EQ(bytes.size(), 26u * 4u);
+  EXPECT_EQ(bytes[4 + 3], 0);  // dot 0 not kept
+  EXPECT_EQ(bytes[8 + 3], 1);  // dot 1 kept
+}
+
+TEST_F(DialogScript, CommandsThatCannotBePlayedFailTheRun) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {{"--dialog", "check:94=1"}, 1, "--dialog check:94=1: the dialog has no control of that id"},
+      {{"--dialog", "select:51=999"}, 1, "cannot take that value"},
+      {{"--dialog", "slide:37=95"}, 1, "cannot take that value"},
+      {{"--dialog", "press:5"}, 1, "no control of that id"},
+      {{"--dialog", "press:3", "--dialog", "press:94"}, 1, "--dialog press:94: the dialog had already ended"},
+      {{"--dialog", "press:2"}, 130, "cancelled"},
+      {{"--dialog", "press:94:left"}, 1, ":right or :ctrl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Outcome o = Run("failed.png", c.args);
+    EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(folder_ + "/failed.png"));
+  }
+}
+
+}  // namespace

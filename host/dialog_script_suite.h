@@ -1,0 +1,52 @@
+// The dialog script: a suite that a host without windows offers through the
+// basic suite (plugin_api.h) to play the plug-in's dialog from a list of
+// commands, as a user at the dialog would: press a button or a memory dot,
+// tick a check box, pick a list item, type into an edit box (the typing
+// timer then runs out), drag a slider. Once the commands are played, the
+// dialog ends with OK unless a command ended it. The plug-in reports each
+// command's outcome; after a command that cannot be played it cancels.
+//
+// Part of the host interface: both sides include this header.
+#pragma once
+
+#include <cstdint>
+
+constexpr char kDialogScriptSuiteName[] = "Orbimap Dialog Script";
+constexpr int32_t kDialogScriptSuiteVersion = 1;
+
+enum DialogScriptAction : int32_t {
+  kScriptPress = 1,   // a button, the logo, a swatch, a memory dot or the dot tile
+  kScriptCheck = 2,   // a check box to value (0 or 1)
+  kScriptSelect = 3,  // a list to item value (from 1)
+  kScriptType = 4,    // an edit box's text, then the typing timer runs out
+  kScriptSlide = 5,   // a slider dragged to value
+};
+
+// Keys held with a press.
+constexpr int32_t kScriptRightButton = 1;
+constexpr int32_t kScriptControlKey = 2;
+
+// The dialog's controls are named by their ids.
+struct DialogScriptCommand {
+  int32_t action;     // DialogScriptAction
+  int32_t control;    // the control's id
+  int32_t modifiers;  // kScriptRightButton, kScriptControlKey
+  int32_t value;      // check, select and slide
+  const char* text;   // type: the text (the host keeps it until the run ends)
+};
+
+// What became of a command.
+enum DialogScriptOutcome : int32_t {
+  kScriptPlayed = 0,
+  kScriptNoSuchControl = 1,  // no control of that id takes the action
+  kScriptDisabled = 2,       // the control is disabled
+  kScriptBadValue = 3,       // no such list item, or a value the slider cannot show
+  kScriptDialogEnded = 4,    // an earlier command ended the dialog
+};
+
+struct DialogScriptSuite {
+  int32_t (*commandCount)(void);
+  // Fills the command; false for an index out of range.
+  uint8_t (*getCommand)(int32_t index, DialogScriptCommand* command);
+  void (*reportOutcome)(int32_t index, int32_t outcome);
+};
