@@ -16,6 +16,8 @@
 #include "frame/path_utils.h"
 #include "frame/render_driver.h"
 #include "frame/settings_thumbnail.h"
+#include "projection/net_catalogue.h"
+#include "projection/projection_names.h"
 #include "render/imaging/tiled_image.h"
 
 namespace {
@@ -44,14 +46,21 @@ int16_t WriteFailed(const PathRecord* path) {
 
 bool Cancelled(const uint8_t* cancel) { return cancel != nullptr && *cancel != 0; }
 
-// The kinds whose renders are not built yet answer with a refusal.
-bool KindAvailable(uint32_t kind) {
-  switch (kind) {
+// The kinds whose renders are not built yet answer with a refusal, and so
+// do the faces and the face map of an output without faces to export.
+bool KindAvailable(const ParameterRecord* params) {
+  switch (static_cast<uint32_t>(params->exportKind)) {
     case kExportKindSpherePlan:
-      Fail(kExportUnavailable, "the sphere plan needs the brick sphere model, which is not built yet");
+      Fail(kExportUnavailable, "the sphere plan needs the brick sphere's plan layers, which are not built yet");
       return false;
     case kExportKindPolyhedronTexture:
       Fail(kExportUnavailable, "the polyhedron texture export is not built yet");
+      return false;
+    case kExportKindPolyhedronFaces:
+    case kExportKindFaceMap:
+      if (HasExportableNet(params->output)) return true;
+      Fail(kExportUnavailable, "the output projection \"%s\" has no polyhedron faces to export",
+           OutputProjectionName(params->output));
       return false;
     default:
       return true;
@@ -284,7 +293,7 @@ int16_t RunPendingExportJob(EngineState* engine, ParameterRecord* params) {
 int16_t ExportLayeredPsd(EngineState* engine, ParameterRecord* params, const PathRecord* path, const uint8_t* cancel) {
   gMessage[0] = '\0';
   if (path == nullptr || path->path[0] == '\0') return Fail(kFileOpenFailed, "no file was named for the export");
-  if (!KindAvailable(static_cast<uint32_t>(params->exportKind))) return kExportUnavailable;
+  if (!KindAvailable(params)) return kExportUnavailable;
   if (!SourceReady(engine)) return kExportNoImage;
   JobFrame frame;
   BeginJob(engine, params, &frame);
@@ -306,7 +315,7 @@ int16_t ExportFlatImageFile(EngineState* engine, ParameterRecord* params, const 
                             const uint8_t* cancel) {
   gMessage[0] = '\0';
   if (path == nullptr || path->path[0] == '\0') return Fail(kFileOpenFailed, "no file was named for the export");
-  if (!KindAvailable(static_cast<uint32_t>(params->exportKind))) return kExportUnavailable;
+  if (!KindAvailable(params)) return kExportUnavailable;
   if (!SourceReady(engine)) return kExportNoImage;
   JobFrame frame;
   BeginJob(engine, params, &frame);

@@ -45,9 +45,11 @@ int32_t HostDepthCode();
 void LayoutSingleImage(const EngineState* engine, const ParameterRecord* params, ExportLayout* layout);
 
 // The layout of the ExportKind in params. The polyhedron faces take one
-// layer per face group of the page net, each the face size squared. False
-// for a kind that cannot be laid out here (the sphere plan, which needs the
-// brick model).
+// layer per face group of the output's net, the face size shortened along
+// one side by the height-to-width ratio of the widest face at its narrowest
+// turn; the turns and the faces' centres go into the Workspace for the
+// one-face renders. False for a kind that cannot be laid out here (the
+// sphere plan, which needs the brick model).
 bool ComputeExportLayout(EngineState* engine, const ParameterRecord* params, ExportLayout* layout);
 
 // The name of layer index (from 1): "1 bottom" ... "N top" for sphere plans,

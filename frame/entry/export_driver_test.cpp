@@ -183,17 +183,18 @@ struct ExportCase {
   uint32_t kind;
   const char* file;
   std::vector<std::string> written;
+  int32_t output;  // the output projection the export needs, 0 any
 };
 
 const ExportCase kEveryExport[] = {
     {"cube map", kExportKindCubeMap, "Cube map.psd",
-     {"Cube map_b.psd", "Cube map_d.psd", "Cube map_f.psd", "Cube map_l.psd", "Cube map_r.psd", "Cube map_u.psd"}},
-    {"faces", kExportKindPolyhedronFaces, "Poly faces.psd", {"Poly faces.psd"}},
-    {"whole image", kExportKindWholeImage, "whole.psd", {"whole.psd"}},
-    {"whole image as JPEG", kExportKindWholeImage, "whole.jpg", {"whole.jpg"}},
-    {"result", kExportKindResult, "Orbimap 2 result.psd", {"Orbimap 2 result.psd"}},
-    {"result as JPEG", kExportKindResult, "result.jpeg", {"result.jpeg"}},
-    {"face map", kExportKindFaceMap, "Polyhedron.psd", {"Polyhedron.psd"}},
+     {"Cube map_b.psd", "Cube map_d.psd", "Cube map_f.psd", "Cube map_l.psd", "Cube map_r.psd", "Cube map_u.psd"}, 0},
+    {"faces", kExportKindPolyhedronFaces, "Poly faces.psd", {"Poly faces.psd"}, 7},
+    {"whole image", kExportKindWholeImage, "whole.psd", {"whole.psd"}, 0},
+    {"whole image as JPEG", kExportKindWholeImage, "whole.jpg", {"whole.jpg"}, 0},
+    {"result", kExportKindResult, "Orbimap 2 result.psd", {"Orbimap 2 result.psd"}, 0},
+    {"result as JPEG", kExportKindResult, "result.jpeg", {"result.jpeg"}, 0},
+    {"face map", kExportKindFaceMap, "Polyhedron.psd", {"Polyhedron.psd"}, 7},
 };
 
 TEST(ExportDriver, EveryExportLeavesTheSettingsHostRectsZoomAndPanAsItFoundThem) {
@@ -214,6 +215,7 @@ TEST(ExportDriver, EveryExportLeavesTheSettingsHostRectsZoomAndPanAsItFoundThem)
       SCOPED_TRACE(c.name);
       const std::string folder = ExportFolder();
       const PathRecord path = PathOf(folder + "/" + c.file);
+      if (c.output != 0) gParams->output = c.output;
       // The command's own changes: the kind, and for documents the path.
       gParams->exportKind = static_cast<int32_t>(c.kind);
       if (std::string(c.file).find(".psd") != std::string::npos) gParams->lastPsdPath = path;
@@ -562,6 +564,48 @@ TEST(ExportDriver, ImageMagickReadsTheDocumentsOfEveryDepth) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(info.substr(0, info.find('\n')), "48 24 " + std::to_string(depth)) << info;
   }
+}
+
+// The faces of the cube, each alone on a layer of its own, filling it.
+TEST(ExportDriver, ThePolyhedronFacesLieOneOnEachLayer) {
+  SKIP_WITHOUT_PSD_TOOLS();
+  HostSession session;
+  session.image = DirectionColourImage(256, 128);
+  std::string folder;
+  WithEngine(session, [&](EngineState* engine) {
+    folder = ExportFolder();
+    gParams->output = 7;  // cube
+    gParams->faceSize = 48;
+    gParams->tabs = 0.0f;
+    const PathRecord path = PathOf(folder + "/Poly faces.psd");
+    uint8_t cancel = 0;
+    EXPECT_EQ(ExportKindToFile(engine, gParams, kExportKindPolyhedronFaces, &path, &cancel), kExportOk)
+        << ExportMessage();
+    // An output without faces has none to export.
+    gParams->output = 1;
+    const PathRecord none = PathOf(folder + "/none.psd");
+    EXPECT_EQ(ExportKindToFile(engine, gParams, kExportKindPolyhedronFaces, &none, &cancel), kExportUnavailable);
+    EXPECT_NE(std::string(ExportMessage()).find("no polyhedron faces"), std::string::npos) << ExportMessage();
+  });
+  const PsdProbe probe = ProbePsd(folder + "/Poly faces.psd", folder);
+  ASSERT_TRUE(probe.read) << probe.error;
+  ASSERT_EQ(probe.layers.size(), 6u);
+  EXPECT_EQ(probe.width, 48);
+  EXPECT_EQ(probe.height, 48);
+  std::vector<std::vector<uint8_t>> seen;
+  for (size_t i = 0; i < probe.layers.size(); ++i) {
+    SCOPED_TRACE(i);
+    const PsdProbe::Layer& layer = probe.layers[i];
+    EXPECT_EQ(layer.name, "face " + std::to_string(i + 1));
+    // The square face covers its square layer.
+    const std::vector<uint8_t>& alpha = layer.channels.at(-1);
+    const size_t opaque = static_cast<size_t>(std::count(alpha.begin(), alpha.end(), 255));
+    EXPECT_GT(opaque, alpha.size() * 9 / 10);
+    seen.push_back(LayerRgb(layer));
+  }
+  // Each face shows its own side of the sphere.
+  for (size_t a = 0; a < seen.size(); ++a)
+    for (size_t b = a + 1; b < seen.size(); ++b) EXPECT_LT(Psnr(seen[a], seen[b]), 25.0) << a << " " << b;
 }
 
 TEST(ExportLayout, LayersAndTheirNamesFollowTheKind) {
