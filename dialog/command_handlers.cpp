@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dialog/colour_picker.h"
+#include "dialog/export_commands.h"
 #include "dialog/memory_dots.h"
 #include "dialog/output_enables.h"
 #include "dialog/pending_commands.h"
@@ -92,6 +93,7 @@ void OnPresetAndExportCommands(MainDialog* dialog, int32_t id, bool* refresh) {
   } else if (id == kIdExportFaces) {
     if (!HasExportableNet(p->output)) {
       if (dialog->backend != nullptr) dialog->backend->beep(dialog->backend->context);
+      RefuseFacesExport(dialog);
     } else if (ChooseExportFaces(dialog)) {
       *refresh = true;
     }

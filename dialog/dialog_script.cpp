@@ -1,6 +1,7 @@
 #include "dialog/dialog_script.h"
 
 #include "dialog/dialog_driver.h"
+#include "dialog/export_commands.h"
 #include "dialog/settings_exchange.h"
 #include "frame/filter_record.h"
 #include "host/dialog_script_suite.h"
@@ -41,7 +42,14 @@ int32_t Press(MainDialog* dialog, const DialogScriptCommand& command) {
     // Buttons shown disabled as windows take no clicks.
     const bool window = kind == kKindPushButton || id == kIdZoomIn || id == kIdZoomOut;
     if (window && !ControlEnabled(dialog, id)) return kScriptDisabled;
+    if (!OptionDialogTakesRadio(id, command.value)) return kScriptBadValue;
+    // The command's text answers the Save dialog it opens, its value the
+    // option dialog's radio buttons.
+    const ScriptedAnswers answers = {command.text, command.value};
+    SetScriptedAnswers(&answers);
     PressButton(dialog, id);
+    EndScriptedAnswers();
+    if (FailedExportMessage() != nullptr) return kScriptCommandFailed;
   } else {
     return kScriptNoSuchControl;
   }
@@ -104,6 +112,9 @@ void PlayDialogScript(MainDialog* dialog, void*) {
   for (int32_t i = 0; i < count; ++i) {
     DialogScriptCommand command = {};
     const int32_t outcome = suite->getCommand(i, &command) ? PlayScriptCommand(dialog, command) : kScriptNoSuchControl;
+    // Why a command that ran failed.
+    if (outcome == kScriptCommandFailed && suite->reportMessage != nullptr)
+      suite->reportMessage(i, FailedExportMessage());
     suite->reportOutcome(i, outcome);
     if (outcome != kScriptPlayed) {
       // A script that went wrong does not apply half of itself.

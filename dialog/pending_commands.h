@@ -1,6 +1,6 @@
 // The commands behind dialog buttons whose windows and files are not built
-// yet: the file commands and their file dialogs, the export option dialogs
-// and the galleries. Each answers as a user who cancels at once would: no
+// yet: the file commands and their file dialogs, the brick sphere's option
+// dialog and the galleries. Each answers as a user who cancels at once would: no
 // file is asked for or written and nothing is loaded.
 #pragma once
 
@@ -9,11 +9,8 @@
 // Save and open a settings file: false, nothing saved or loaded.
 bool SaveSettingsCommand(MainDialog* dialog);
 bool OpenSettingsCommand(MainDialog* dialog);
-// The export option dialogs: false, not accepted.
+// The brick sphere's option dialog: false, not accepted.
 bool ChooseBrickSphere(MainDialog* dialog);
-bool ChoosePsdWithSize(MainDialog* dialog);
-bool ChooseCube(MainDialog* dialog);
-bool ChooseExportFaces(MainDialog* dialog);
 // The galleries and the batch update of a preset folder: nothing is written.
 void SavePresetsGallery(MainDialog* dialog);
 void SaveMemoryDotsGallery(MainDialog* dialog);

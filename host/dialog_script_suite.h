@@ -2,9 +2,13 @@
 // basic suite (plugin_api.h) to play the plug-in's dialog from a list of
 // commands, as a user at the dialog would: press a button or a memory dot,
 // tick a check box, pick a list item, type into an edit box (the typing
-// timer then runs out), drag a slider. Once the commands are played, the
+// timer then runs out), drag a slider. A press's text answers the Save
+// dialog that the command opens (none: the user cancels it) and its value
+// picks a radio button, by id, of the option dialog it opens (0: the
+// dialog is confirmed as it opens). Once the commands are played, the
 // dialog ends with OK unless a command ended it. The plug-in reports each
-// command's outcome; after a command that cannot be played it cancels.
+// command's outcome, and why a command that ran failed; after a command that
+// cannot be played or failed it cancels.
 //
 // Part of the host interface: both sides include this header.
 #pragma once
@@ -12,7 +16,7 @@
 #include <cstdint>
 
 constexpr char kDialogScriptSuiteName[] = "Orbimap Dialog Script";
-constexpr int32_t kDialogScriptSuiteVersion = 1;
+constexpr int32_t kDialogScriptSuiteVersion = 2;
 
 enum DialogScriptAction : int32_t {
   kScriptPress = 1,   // a button, the logo, a swatch, a memory dot or the dot tile
@@ -31,8 +35,8 @@ struct DialogScriptCommand {
   int32_t action;     // DialogScriptAction
   int32_t control;    // the control's id
   int32_t modifiers;  // kScriptRightButton, kScriptControlKey
-  int32_t value;      // check, select and slide
-  const char* text;   // type: the text (the host keeps it until the run ends)
+  int32_t value;      // check, select and slide; press: the option dialog's radio button
+  const char* text;   // type: the text; press: the Save dialog's file (the host keeps it until the run ends)
 };
 
 // What became of a command.
@@ -42,6 +46,7 @@ enum DialogScriptOutcome : int32_t {
   kScriptDisabled = 2,       // the control is disabled
   kScriptBadValue = 3,       // no such list item, or a value the slider cannot show
   kScriptDialogEnded = 4,    // an earlier command ended the dialog
+  kScriptCommandFailed = 5,  // the command ran and failed (an export not written); reportMessage says why
 };
 
 struct DialogScriptSuite {
@@ -49,4 +54,6 @@ struct DialogScriptSuite {
   // Fills the command; false for an index out of range.
   uint8_t (*getCommand)(int32_t index, DialogScriptCommand* command);
   void (*reportOutcome)(int32_t index, int32_t outcome);
+  // Why the command failed, before its outcome is reported.
+  void (*reportMessage)(int32_t index, const char* message);
 };

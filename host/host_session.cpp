@@ -539,6 +539,12 @@ void ScriptReportOutcome(int32_t index, int32_t outcome) {
   if (index >= 0 && index < static_cast<int32_t>(outcomes.size())) outcomes[static_cast<size_t>(index)] = outcome;
 }
 
+void ScriptReportMessage(int32_t index, const char* message) {
+  if (!OnPluginThread("dialog script reportMessage") || message == nullptr) return;
+  std::vector<std::string>& messages = g_session->dialogMessages;
+  if (index >= 0 && index < static_cast<int32_t>(messages.size())) messages[static_cast<size_t>(index)] = message;
+}
+
 const char* OutcomeMessage(int32_t outcome) {
   switch (outcome) {
     case kScriptNoSuchControl:
@@ -554,13 +560,15 @@ const char* OutcomeMessage(int32_t outcome) {
   }
 }
 
-// The first dialog command the plug-in did not play, as a message; "" when
-// all were played.
-std::string DialogScriptFailure(const HostSession& s) {
+// The first dialog command the plug-in did not play or that failed, as a
+// message; "" when all were played.
+std::string DialogScriptFailure(const HostSession& s, bool* commandFailed) {
   const std::vector<HostDialogCommand>& commands = s.settings.dialogCommands;
   for (size_t i = 0; i < commands.size(); ++i) {
     const int32_t outcome = i < s.dialogOutcomes.size() ? s.dialogOutcomes[i] : -1;
-    if (outcome != kScriptPlayed) return "--dialog " + commands[i].source + ": " + OutcomeMessage(outcome);
+    *commandFailed = outcome == kScriptCommandFailed;
+    if (*commandFailed) return commands[i].source + ": " + s.dialogMessages[i];
+    if (outcome != kScriptPlayed) return commands[i].source + ": " + OutcomeMessage(outcome);
   }
   return "";
 }
@@ -695,7 +703,7 @@ void PrepareRecord(HostSession& s) {
   rec.colorServices = ColorServices;
   rec.bigDocumentData = &s.bigDocument;
   s.basicSuite = SPBasicSuite{AcquireSuite, ReleaseSuite};
-  s.dialogScript = DialogScriptSuite{ScriptCommandCount, ScriptGetCommand, ScriptReportOutcome};
+  s.dialogScript = DialogScriptSuite{ScriptCommandCount, ScriptGetCommand, ScriptReportOutcome, ScriptReportMessage};
   rec.sSPBasic = &s.basicSuite;
   SyncRects16(s);
 }
@@ -919,13 +927,17 @@ HostRunResult RunFilter(HostSession& session, PluginMainProc pluginMain) {
   session.pluginThread = std::this_thread::get_id();
   session.progressDrawn = -1;
   session.dialogOutcomes.assign(session.settings.dialogCommands.size(), -1);
+  session.dialogMessages.assign(session.settings.dialogCommands.size(), "the plug-in did not say why");
   g_session = &session;
   HostRunResult result = RunSelectors(session, pluginMain);
   g_session = nullptr;
   if (session.progressDrawn >= 0) std::fputc('\n', stderr);
   // A dialog command that was not played fails the run, whatever the
   // plug-in made of the rest.
-  const std::string dialogFailure = DialogScriptFailure(session);
-  if (!dialogFailure.empty()) return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, dialogFailure);
+  bool commandFailed = false;
+  const std::string dialogFailure = DialogScriptFailure(session, &commandFailed);
+  if (!dialogFailure.empty())
+    return Failure(commandFailed ? HostRunFailure::command : HostRunFailure::request, -1, kHostErrorBadRequest,
+                   dialogFailure);
   return result;
 }

@@ -63,7 +63,7 @@ struct HostDialogCommand {
   int32_t modifiers = 0;
   int32_t value = 0;
   std::string text;    // kScriptType
-  std::string source;  // as the user gave it, for messages
+  std::string source;  // the option as the user gave it, for messages
 };
 
 // Settings handed to the plug-in through the scripting descriptor (--set
@@ -161,8 +161,10 @@ struct HostSession {
   int32_t lastProgressDone = 0;
   int32_t lastProgressTotal = 0;
   DisplayRecord display;
-  // The outcome the plug-in reported for each dialog command (-1: none).
+  // The outcome the plug-in reported for each dialog command (-1: none), and
+  // why a command that ran failed.
   std::vector<int32_t> dialogOutcomes;
+  std::vector<std::string> dialogMessages;
   std::string descriptorText;  // filled after finish when printDescriptor is asked
   int32_t progressDrawn = -1;  // the percentage on the terminal, -1 none
 
@@ -178,6 +180,7 @@ enum class HostRunFailure {
   request,  // the document or the settings were refused before the plug-in ran
   plugin,   // a selector answered with a non-zero result
   host,     // the host could not serve a request, or a callback came from a foreign thread
+  command,  // a dialog command ran and failed (an export that was not written)
 };
 
 struct HostRunResult {

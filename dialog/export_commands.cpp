@@ -1,0 +1,133 @@
+#include "dialog/export_commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "dialog/control_table.h"
+#include "export/export_driver.h"
+#include "export/export_layout.h"
+#include "frame/engine_state.h"
+#include "frame/parameter_record.h"
+#include "frame/path_utils.h"
+#include "projection/projection_names.h"
+
+namespace {
+
+constexpr int32_t kMinSide = 2;
+constexpr int32_t kMaxSide = 30000;
+
+const char* gFile = nullptr;
+int32_t gRadio = 0;
+bool gFailed = false;
+char gFailure[640];
+
+int32_t ClampSide(int32_t value) { return std::clamp(value, kMinSide, kMaxSide); }
+
+void Failed(const char* message) {
+  gFailed = true;
+  std::snprintf(gFailure, sizeof gFailure, "%s", message);
+}
+
+// The Save dialog of a document: the file it is answered with, remembered
+// with its folder; false when it is cancelled.
+bool SaveFileDialog(MainDialog* dialog, PathRecord* path) {
+  if (gFile == nullptr || gFile[0] == '\0') return false;
+  const size_t length = std::strlen(gFile);
+  if (length >= sizeof path->path) {
+    Failed("the file name is longer than 259 characters");
+    return false;
+  }
+  std::memcpy(path->path, gFile, length + 1);
+  FolderFromPath(dialog->params->exportFolder, path->path);
+  return true;
+}
+
+// The export of the kind into the file the Save dialog gives.
+void ExportToChosenFile(MainDialog* dialog, uint32_t kind) {
+  PathRecord path;
+  if (!SaveFileDialog(dialog, &path)) return;
+  uint8_t cancel = 0;
+  if (ExportKindToFile(dialog->engine, dialog->params, kind, &path, &cancel) != kExportOk) Failed(ExportMessage());
+}
+
+}  // namespace
+
+void SetScriptedAnswers(const ScriptedAnswers* answers) {
+  gFile = answers != nullptr ? answers->file : nullptr;
+  gRadio = answers != nullptr ? answers->radio : 0;
+  gFailed = false;
+  gFailure[0] = '\0';
+}
+
+void EndScriptedAnswers() {
+  gFile = nullptr;
+  gRadio = 0;
+}
+
+bool OptionDialogTakesRadio(int32_t buttonId, int32_t radio) {
+  if (radio == 0) return true;
+  if (buttonId == kIdExportResult) return radio >= kRadioSameSize && radio <= kRadioCustomSize;
+  if (buttonId == kIdExportFaces) return radio >= kRadioFaceImages && radio <= kRadioFaceMap;
+  return false;
+}
+
+const char* FailedExportMessage() { return gFailed ? gFailure : nullptr; }
+
+void RefuseFacesExport(MainDialog* dialog) {
+  if (gFile == nullptr || gFile[0] == '\0') return;
+  char message[sizeof gFailure];
+  std::snprintf(message, sizeof message, "the output projection \"%s\" has no polyhedron faces to export",
+                OutputProjectionName(dialog->params->output));
+  Failed(message);
+}
+
+bool ChoosePsdWithSize(MainDialog* dialog) {
+  ParameterRecord* p = dialog->params;
+  const VRect& input = dialog->engine->imageRect;
+  const int32_t inputWidth = input.right - input.left, inputHeight = input.bottom - input.top;
+  // Opening: the custom size in the custom mode, else the input's.
+  int32_t radio = std::clamp(p->psdSizeMode + kRadioSameSize - 1, kRadioSameSize, kRadioCustomSize);
+  int32_t width = p->psdSizeMode == 3 ? p->psdWidth : inputWidth;
+  int32_t height = p->psdSizeMode == 3 ? p->psdHeight : inputHeight;
+  if (gRadio != 0) {
+    radio = gRadio;
+    if (radio == kRadioSameSize) {
+      width = inputWidth;
+      height = inputHeight;
+    } else if (radio == kRadioSameProportions && inputWidth != 0) {
+      height = static_cast<int32_t>(static_cast<int64_t>(width) * inputHeight / inputWidth);
+    }
+  }
+  // OK.
+  p->psdWidth = ClampSide(width);
+  p->psdHeight = ClampSide(height);
+  p->psdSizeMode = radio - kRadioSameSize + 1;
+  ExportToChosenFile(dialog, kExportKindResult);
+  return true;
+}
+
+bool ChooseCube(MainDialog* dialog) {
+  dialog->params->cubeSide = ClampSide(dialog->params->cubeSide);
+  ExportToChosenFile(dialog, kExportKindCubeMap);
+  return true;
+}
+
+bool ChooseExportFaces(MainDialog* dialog) {
+  ParameterRecord* p = dialog->params;
+  const int32_t radio = gRadio != 0 ? gRadio : std::clamp(p->exportFacesChoice, 0, 2) + kRadioFaceImages;
+  p->exportFacesChoice = radio - kRadioFaceImages;
+  p->faceSize = ClampSide(p->faceSize);
+  switch (radio) {
+    case kRadioFaceImages:
+      ExportToChosenFile(dialog, kExportKindPolyhedronFaces);
+      break;
+    case kRadioFaceMap:
+      ExportToChosenFile(dialog, kExportKindFaceMap);
+      break;
+    default:
+      if (gFile != nullptr && gFile[0] != '\0') Failed("the export of 3D geometry (.obj and .stl) is not built yet");
+      break;
+  }
+  return true;
+}

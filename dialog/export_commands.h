@@ -1,0 +1,47 @@
+// The main dialog's export commands: the option dialogs of the result at a
+// chosen size (CHOOSEPSDWITHSIZE), the cube map (CHOOSECUBE) and the
+// polyhedron exports (CHOOSEEXPORTFACES), then the Save dialog and the
+// export. There are no windows for them yet: an option dialog is confirmed
+// as it opens, or with the radio button that a dialog script picks, and the
+// Save dialog takes the script's file, or is cancelled when there is none.
+#pragma once
+
+#include <cstdint>
+
+#include "dialog/dialog_record.h"
+
+// Radio buttons of the option dialogs, by id.
+constexpr int32_t kRadioSameSize = 10;         // CHOOSEPSDWITHSIZE: "Same size as input"
+constexpr int32_t kRadioSameProportions = 11;  // "Same proportions as input"
+constexpr int32_t kRadioCustomSize = 12;       // "Custom size in pixels:"
+constexpr int32_t kRadioFaceImages = 4;        // CHOOSEEXPORTFACES: "Export images of all faces"
+constexpr int32_t kRadioGeometry = 5;          // "Export 3D geometry to .obj and .stl files"
+constexpr int32_t kRadioFaceMap = 6;           // "Export equirectangular map of faces"
+
+// What a dialog script answers the windows that the next command opens: the
+// Save dialog's file (null or empty: it is cancelled) and the option
+// dialog's radio button (0: as the dialog opens). Setting them forgets the
+// failure of the commands before; ending them keeps it.
+struct ScriptedAnswers {
+  const char* file;
+  int32_t radio;
+};
+void SetScriptedAnswers(const ScriptedAnswers* answers);
+void EndScriptedAnswers();
+
+// Whether the option dialog of the button has that radio button (0 always).
+bool OptionDialogTakesRadio(int32_t buttonId, int32_t radio);
+
+// Why the export that the commands since SetScriptedAnswers ran into a
+// file failed, or null when none failed.
+const char* FailedExportMessage();
+
+// The faces button of an output without faces to export: a Save dialog's
+// file waits in vain, so the export fails.
+void RefuseFacesExport(MainDialog* dialog);
+
+// Each answers true when its option dialog was confirmed (the export has
+// then run, or its Save dialog was cancelled).
+bool ChoosePsdWithSize(MainDialog* dialog);
+bool ChooseCube(MainDialog* dialog);
+bool ChooseExportFaces(MainDialog* dialog);
