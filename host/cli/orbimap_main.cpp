@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/dialog_commands.h"
+#include "host/export_option.h"
 #include "host/host_session.h"
 #include "host/image_io.h"
 #include "host/image_resize.h"
@@ -50,16 +51,26 @@ const char kUsage[] =
     "                     ACTION is press:ID (also press:ID:right, press:ID:ctrl\n"
     "                     for a memory dot or the dot tile), check:ID=0|1,\n"
     "                     select:ID=ITEM, type:ID=TEXT or slide:ID=VALUE\n"
+    "  --export KIND=FILE run one of the dialog's exports into FILE before the\n"
+    "                     filter, as if its button were pressed and its option\n"
+    "                     dialog confirmed with the current settings; KIND is\n"
+    "                     one of those below. FILE ending in .jpg or .jpeg takes\n"
+    "                     the whole image or the result as a JPEG, any other\n"
+    "                     name a layered Photoshop document of the input's depth\n"
     "  --print-descriptor print the settings the filter recorded after the run\n"
     "  --plugin PATH      the plug-in to load (default: the one beside orbimap)\n"
     "  --help             this text\n"
+    "\n"
+    "export kinds:\n";
+
+const char kUsageEnd[] =
     "\n"
     "Ctrl-C cancels the filter.\n"
     "\n"
     "exit codes: 0 done, 1 bad command line or settings, 2 unreadable input or\n"
     "mask, 3 image refused (by this host or the filter), 4 plug-in not loadable,\n"
-    "5 the filter failed, 6 the result could not be written, 7 not enough memory,\n"
-    "130 cancelled.\n";
+    "5 the filter failed, 6 the result or an export could not be written, 7 not\n"
+    "enough memory, 130 cancelled.\n";
 
 struct CommandLine {
   std::string input;
@@ -134,6 +145,11 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       HostDialogCommand command;
       if (!ParseDialogCommand(v, command, error)) return false;
       line.settings.dialogCommands.push_back(command);
+    } else if (arg == "--export") {
+      if (!value(v)) return false;
+      HostDialogCommand command;
+      if (!ParseExportCommand(v, command, error)) return false;
+      line.settings.dialogCommands.push_back(command);
     } else if (arg == "--print-descriptor") {
       line.settings.printDescriptor = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -166,6 +182,8 @@ static int RunCommandLine(int argc, char** argv) {
   if (!ParseCommandLine(argc, argv, line, error)) return Fail(kExitUsage, error);
   if (line.help) {
     std::fputs(kUsage, stdout);
+    for (const ExportKindName& kind : kExportKinds) std::printf("  %-18s %s\n", kind.name, kind.what);
+    std::fputs(kUsageEnd, stdout);
     return kExitOk;
   }
 
@@ -199,6 +217,7 @@ static int RunCommandLine(int argc, char** argv) {
   UnloadPluginLibrary(plugin);
   if (!run.ok) {
     if (run.failure == HostRunFailure::request) return Fail(kExitUsage, run.message);
+    if (run.failure == HostRunFailure::command) return Fail(kExitWriteFailed, run.message);
     if (run.result == kResultUserCancel) return Fail(kExitCancelled, run.message);
     if (run.selector == kSelectorStart && run.result == 1) return Fail(kExitRefused, run.message);
     return Fail(kExitFilterFailed, run.message);
