@@ -37,7 +37,8 @@ int16_t Fail(int16_t code, const char* format, ...) {
 }
 
 int16_t CannotWrite(const PathRecord* path) {
-  return Fail(kFileOpenFailed, "cannot write %s: its folder is missing or cannot be written, or the name is not a file's", path->path);
+  return Fail(kFileOpenFailed,
+              "cannot write %s: its folder is missing or cannot be written, or the name is not a file's", path->path);
 }
 
 int16_t WriteFailed(const PathRecord* path) {
@@ -248,7 +249,9 @@ bool EndsWithNoCase(const char* text, const char* end) {
 
 const char* ExportMessage() { return gMessage; }
 
-void SetExportProgressWindow(const ExportProgressWindow* window) { gWindow = window != nullptr ? *window : ExportProgressWindow{}; }
+void SetExportProgressWindow(const ExportProgressWindow* window) {
+  gWindow = window != nullptr ? *window : ExportProgressWindow{};
+}
 
 int16_t RunExportWithProgress(EngineState* engine, ParameterRecord* params, const PathRecord* path,
                               uint8_t* cancelOut, uint32_t jobKind) {
@@ -259,7 +262,7 @@ int16_t RunExportWithProgress(EngineState* engine, ParameterRecord* params, cons
   if (engine == nullptr || engine->workspace == nullptr || params == nullptr)
     return Fail(kExportNoImage, "the filter has no engine to export with");
   Workspace* ws = engine->workspace;
-  ws->exportTargetPath = const_cast<PathRecord*>(path);
+  ws->exportTargetPath = path;
   ws->exportJobKind = static_cast<int32_t>(jobKind);
   ws->exportCancel = 0;
   gJobResult = kExportOk;

@@ -351,7 +351,8 @@ uint64_t WriteLayerInfo(const PsdDocument& doc, PsdOut* out) {
   for (int32_t i = 1; i <= doc.layout->layers; ++i) {
     if (!out->countOnly) {
       if (Cancelled(doc) || WriteFailed(out)) return out->count - start;
-      if (doc.layers.render != nullptr) doc.layers.render(doc.layers.context, doc.image, doc.layout->firstLayer + i - 1);
+      if (doc.layers.render != nullptr)
+        doc.layers.render(doc.layers.context, doc.image, doc.layout->firstLayer + i - 1);
     }
     for (int32_t channel : kChannelOrder) WriteChannelData(doc, channel, out);
     if (!out->countOnly && doc.layersDone != nullptr) *doc.layersDone += 1;
@@ -492,7 +493,8 @@ bool PsdFitsFormat(const PsdDocument& doc, char* why, size_t capacity) {
     return false;
   }
   if (layout.layers < 1 || layout.layers > 0x7FFF) {
-    std::snprintf(why, capacity, "a Photoshop document holds 1 to 32767 layers, not %d", static_cast<int>(layout.layers));
+    std::snprintf(why, capacity, "a Photoshop document holds 1 to 32767 layers, not %d",
+                  static_cast<int>(layout.layers));
     return false;
   }
   const PsdSizes sizes = MeasurePsd(doc);

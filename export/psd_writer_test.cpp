@@ -92,7 +92,8 @@ WrittenDocument WriteDocument(const ExportLayout& layout, const std::vector<uint
                               const std::string& path) {
   TiledImage image;
   ImageInit(&image, nullptr);
-  const int32_t type = layout.depthCode == kDepth8 ? kPixelRGBA8 : layout.depthCode == kDepth16 ? kPixelRGBA16 : kPixelRGBAF;
+  const int32_t type =
+      layout.depthCode == kDepth8 ? kPixelRGBA8 : layout.depthCode == kDepth16 ? kPixelRGBA16 : kPixelRGBAF;
   EXPECT_TRUE(ImageCreateUnpadded(&image, layout.width, layout.height, type, kWrapClamp));
   IptcInfo iptc;
   ClearIptcKeywords(&iptc);

@@ -106,7 +106,8 @@ TEST_F(ExportOption, EveryKindWritesItsFilesAndTheFilterRunsAsUsual) {
                                      "--export", "result=" + File("result.jpg"), "--export",
                                      "face map=" + File("map.psd")});
   ASSERT_EQ(o.exitCode, 0) << o.err;
-  for (const char* face : {"_d", "_u", "_l", "_b", "_r", "_f"}) ExpectDocument(std::string("cube") + face + ".psd", 32, 32);
+  for (const char* face : {"_d", "_u", "_l", "_b", "_r", "_f"})
+    ExpectDocument(std::string("cube") + face + ".psd", 32, 32);
   EXPECT_FALSE(fs::exists(folder_ + "/cube.psd"));
   ExpectDocument("whole.psd", 128, 64);
   ExpectDocument("map.psd", 80, 40);
@@ -149,7 +150,8 @@ TEST_F(ExportOption, AnExportThatFailsFailsTheRunWithItsReason) {
 TEST_F(ExportOption, HelpListsTheKinds) {
   const Outcome o = Run("", {"--help"});
   ASSERT_EQ(o.exitCode, 0);
-  for (const char* line : {"--export KIND=FILE", "  cube map ", "  faces ", "  whole image ", "  result ", "  face map "})
+  for (const char* line :
+       {"--export KIND=FILE", "  cube map ", "  faces ", "  whole image ", "  result ", "  face map "})
     EXPECT_NE(o.out.find(line), std::string::npos) << line;
 }
 

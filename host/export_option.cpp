@@ -22,7 +22,9 @@ const ExportKindName kExportKinds[kExportKindNames] = {
      "the faces of the output's polyhedron, one layer each\n"
      "                     (--set \"face size=N\" sets their size)"},
     {"whole image", kButtonResult, kRadioSameSize, "the result at the input's size"},
-    {"result", kButtonResult, 0, "the result at the export dialog's size (a fresh run: the\n                     input's)"},
+    {"result", kButtonResult, 0,
+     "the result at the export dialog's size (a fresh run: the\n"
+     "                     input's)"},
     {"face map", kButtonFaces, kRadioFaceMap, "an equirectangular map of the polyhedron's faces"},
 };
 

@@ -61,7 +61,8 @@ class DialogExports : public ::testing::Test {
 };
 
 TEST_F(DialogExports, TheResultsOptionDialogTakesItsRadioButtonsAsAUserWould) {
-  const std::string same = folder_ + "/same.psd", proportions = folder_ + "/proportions.psd";
+  const std::string same = (fs::path(folder_) / "same.psd").string();
+  const std::string proportions = (fs::path(folder_) / "proportions.psd").string();
   const HostRunResult run = Run([&](MainDialog* d) {
     ParameterRecord* p = d->params;
     // The custom size, then "same proportions": the height follows the width.
@@ -74,7 +75,7 @@ TEST_F(DialogExports, TheResultsOptionDialogTakesItsRadioButtonsAsAUserWould) {
     EXPECT_EQ(p->psdHeight, 150);
     EXPECT_EQ(p->exportKind, 6);
     EXPECT_EQ(std::string(p->lastPsdPath.path), proportions);
-    EXPECT_EQ(fs::path(p->exportFolder), fs::path(folder_ + "/"));
+    EXPECT_EQ(std::string(p->exportFolder), (fs::path(folder_) / "").string());
     // "Same size as input".
     EXPECT_EQ(Press(d, kIdExportResult, same, kRadioSameSize), kScriptPlayed);
     EXPECT_EQ(p->psdSizeMode, 1);

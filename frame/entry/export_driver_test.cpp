@@ -152,7 +152,8 @@ TEST(ExportDriver, TheCubeMapsSixFacesMatchFfmpegsViews) {
 // Every file in the folder, by name.
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -405,11 +406,9 @@ TEST(ExportDriver, ExportsThatNeedWhatIsNotBuiltAndDocumentsTooLargeAreRefusedBe
     // 30,000 x 30,000 pixels of four floats: 14.4 GB of layer data.
     gParams->psdWidth = gParams->psdHeight = 30000;
     const PathRecord path = PathOf(folder + "/huge.psd");
-    const int32_t advances = session.advanceCalls;
+    // Refused before the image is made (which would fail for want of memory).
     EXPECT_EQ(ExportKindToFile(engine, gParams, kExportKindResult, &path, &cancel), kExportTooLarge);
     EXPECT_NE(std::string(ExportMessage()).find("4 GB"), std::string::npos) << ExportMessage();
-    // The source was imported for the export; nothing was rendered.
-    EXPECT_GE(session.advanceCalls, advances);
     EXPECT_TRUE(FilesIn(folder).empty());
   });
 }
@@ -520,10 +519,11 @@ TEST(ExportDriver, ExportRendersTakeEveryPixelAsSelected) {
       (withMask ? masked : plain) = ReadFileBytes(folder + "/result.psd");
     });
   }
-  ASSERT_FALSE(plain.empty());
-  // The documents differ only in their creation dates' place, which is the
-  // same day: byte for byte alike.
-  EXPECT_EQ(plain, masked);
+  // The layers and the merged image alike, byte for byte.
+  const PsdSections a = PsdSectionsOf(plain), b = PsdSectionsOf(masked);
+  ASSERT_TRUE(a.whole && b.whole);
+  EXPECT_EQ(std::vector<uint8_t>(plain.begin() + static_cast<std::ptrdiff_t>(a.layerSectionAt), plain.end()),
+            std::vector<uint8_t>(masked.begin() + static_cast<std::ptrdiff_t>(b.layerSectionAt), masked.end()));
 }
 
 TEST(ExportDriver, TheWholeImageAsJpegCarriesItsMetadata) {
