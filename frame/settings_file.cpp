@@ -5,17 +5,10 @@
 
 #include "frame/parameter_record.h"
 #include "platform/elementary_math.h"
+#include "platform/float_convert.h"
 #include "projection/output_ids.h"
 #include "resources/script_enums.h"
-
-// Whole-number conversion of a double toward zero, pinned to the i32 range
-// (NaN gives 0) so that hostile values stay defined.
-static int32_t TruncToInt32(double value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return (int32_t)value;
-}
+#include "resources/script_keys.h"
 
 // The i32 arithmetic of the repairs wraps instead of overflowing.
 static int32_t Wrap(int64_t value) { return (int32_t)(uint32_t)(uint64_t)value; }
