@@ -372,6 +372,35 @@ void SanitizeSettingsIds(ParameterRecord* p) {
   if (p->faceSize < 2 || p->faceSize > 30000) p->faceSize = 500;
 }
 
+namespace {
+// A float setting, its whole copy, its scripting key and its default.
+struct FloatSetting {
+  float ParameterRecord::*value;
+  int32_t ParameterRecord::*whole;
+  ScriptCode key;
+  float byDefault;
+};
+
+constexpr FloatSetting kFloatSettings[] = {
+    {&ParameterRecord::latitude, &ParameterRecord::latitudeInteger, MakeScriptCode("0034"), kDefaultLatitude},
+    {&ParameterRecord::longitude, &ParameterRecord::longitudeInteger, MakeScriptCode("0035"), kDefaultLongitude},
+    {&ParameterRecord::spin, &ParameterRecord::spinInteger, MakeScriptCode("0036"), kDefaultSpin},
+    {&ParameterRecord::FOV, &ParameterRecord::FOVInteger, MakeScriptCode("0037"), kDefaultFOV},
+    {&ParameterRecord::tabs, &ParameterRecord::tabsInteger, MakeScriptCode("0038"), kDefaultTabs},
+    {&ParameterRecord::sharpen, &ParameterRecord::sharpeningInteger, MakeScriptCode("0039"), kDefaultSharpen},
+};
+}  // namespace
+
+void SanitizeSettingsFloats(ParameterRecord* p) {
+  for (const FloatSetting& setting : kFloatSettings) {
+    const ScriptKeyInfo* info = FindScriptKey(setting.key);
+    const float value = p->*setting.value;
+    if (std::isfinite(value) && value >= info->minimum && value <= info->maximum) continue;
+    p->*setting.value = setting.byDefault;
+    p->*setting.whole = TruncToInt32(setting.byDefault);
+  }
+}
+
 int16_t ReadSettingsStreamInto(ParameterRecord* params, FileHandle file, int32_t mode, bool* thumbLoaded) {
   if (thumbLoaded) *thumbLoaded = false;
   // Work on a copy: nothing of a stream that fails reaches the settings, and
@@ -389,6 +418,7 @@ int16_t ReadSettingsStreamInto(ParameterRecord* params, FileHandle file, int32_t
   // follow their whole-degree copies for every file older than version 47.
   MigrateAngleFloatsOf(&work);
   SanitizeSettingsIds(&work);
+  SanitizeSettingsFloats(&work);
   *params = work;
   return kSettingsDone;
 }

@@ -53,12 +53,18 @@ void MigrateAngleFloatsOf(ParameterRecord* params);
 // defaults (projection and blend ids, graticule spacing, brick layers, sizes).
 void SanitizeSettingsIds(ParameterRecord* params);
 
+// The six angles and amounts (latitude, longitude, spin, FOV, tabs,
+// sharpen), when not a number, infinite or outside their scripting key's
+// range, take their defaults, and so do their whole copies.
+void SanitizeSettingsFloats(ParameterRecord* params);
+
 // --- On the current settings (gParams).
 
 // mode 1 writes the settings stream to file; mode 0 puts the descriptor keys
 // through token (the scripting descriptor).
 int16_t WriteParams(FileHandle file, int32_t mode, void* descriptorToken, bool withThumbnail);
 int16_t SaveSettingsFile(const PathRecord* record, bool withThumbnail);
+int16_t SaveSettingsFileByReplacing(const PathRecord* record, bool withThumbnail);
 int16_t ReadSettingsFile(const PathRecord* record, int32_t mode, bool* thumbLoaded);
 // Load mode without a result; fields an older file lacks keep their values.
 void LoadSettingsFile(const PathRecord* record);

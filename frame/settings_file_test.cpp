@@ -135,9 +135,9 @@ ParameterRecord EveryFieldSet() {
   p.latitude = -89.999f;
   p.longitude = 179.25f;
   p.spin = 0.1f;
-  p.FOV = 359.5f;
+  p.FOV = 179.875f;
   p.tabs = 1e-3f;
-  p.sharpen = 123.456f;
+  p.sharpen = 100.0f;
   return p;
 }
 

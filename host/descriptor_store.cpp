@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -407,6 +408,13 @@ static const struct { ScriptCode whole, exact; } kAngleTwins[] = {
     {MakeScriptCode("0013"), MakeScriptCode("0038")}, {MakeScriptCode("0027"), MakeScriptCode("0039")},
 };
 
+// A range limit as the user types it ("-90", "180").
+static std::string RangeText(float limit) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", (double)limit);
+  return text;
+}
+
 static std::string KnownNames() {
   std::string names;
   const ScriptKeyInfo* table = ScriptKeyTable();
@@ -463,8 +471,13 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
     case kScriptFloat: {
       char* end = nullptr;
       double d = std::strtod(value, &end);
-      ok = value[0] && *end == 0 && std::isfinite(d) && DescriptorContentPut(content, FloatEntry(key, d));
-      if (!ok) *error = "\"" + name + "\" takes a number, not \"" + value + "\"";
+      // The plug-in holds these values in single precision and puts its
+      // default in place of one outside the key's range.
+      ok = value[0] && *end == 0 && std::isfinite(d) && d >= info->minimum && d <= info->maximum &&
+           DescriptorContentPut(content, FloatEntry(key, d));
+      if (!ok)
+        *error = "\"" + name + "\" takes a number from " + RangeText(info->minimum) + " to " +
+                 RangeText(info->maximum) + ", not \"" + value + "\"";
       break;
     }
     case kScriptEnumerated: {
@@ -487,6 +500,12 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
       int32_t whole = d >= 2147483647.0 ? INT32_MAX : d <= -2147483648.0 ? INT32_MIN : (int32_t)d;
       DescriptorContentPut(content, IntegerEntry((DescriptorKeyID)twin.whole, kDescTypeInteger, whole));
     } else if (info->key == twin.whole) {
+      const ScriptKeyInfo* exact = FindScriptKey(twin.exact);
+      if (e->intValue < exact->minimum || e->intValue > exact->maximum) {
+        *error = "\"" + name + "\" takes a whole number from " + RangeText(exact->minimum) + " to " +
+                 RangeText(exact->maximum) + ", not \"" + value + "\"";
+        return false;
+      }
       DescriptorContentPut(content, FloatEntry((DescriptorKeyID)twin.exact, (double)e->intValue));
     }
   }
