@@ -434,6 +434,15 @@ int16_t SaveSettingsRecord(ParameterRecord* params, const PathRecord* record, bo
   return status == kFileOk ? kSettingsDone : kFileWriteFailed;
 }
 
+int16_t SaveSettingsRecordByReplacing(ParameterRecord* params, const PathRecord* record, bool withThumbnail) {
+  ReplacementFile replacement;
+  int16_t status = OpenReplacement(record, &replacement);
+  if (status != kFileOk) return status;
+  status = WriteSettingsStream(params, replacement.file, withThumbnail);
+  status = CloseReplacement(&replacement, status == kFileOk);
+  return status == kFileOk ? kSettingsDone : kFileWriteFailed;
+}
+
 int16_t LoadSettingsRecord(ParameterRecord* params, const PathRecord* record, int32_t mode, bool* thumbLoaded) {
   if (thumbLoaded) *thumbLoaded = false;
   FileHandle file = kNoFile;

@@ -43,6 +43,11 @@ int16_t ReadSettingsStreamInto(ParameterRecord* params, FileHandle file, int32_t
 // 1, 99 when it cannot be opened, -20 when a write failed.
 int16_t SaveSettingsRecord(ParameterRecord* params, const PathRecord* record, bool withThumbnail);
 
+// The same stream written as a ReplacementFile (the temp-folder files): a
+// link planted at the name is replaced, never followed. 1, 99 when no fresh
+// file could be made, -20 when a write failed (the old file stays).
+int16_t SaveSettingsRecordByReplacing(ParameterRecord* params, const PathRecord* record, bool withThumbnail);
+
 // Opens and reads: 1, 99 (nothing changed) or -19 (nothing changed).
 int16_t LoadSettingsRecord(ParameterRecord* params, const PathRecord* record, int32_t mode, bool* thumbLoaded);
 

@@ -12,7 +12,7 @@ void SaveUndo(EngineState* engine, bool withFile) {
   if (withFile) {
     PathRecord record;
     TempPathRecord(&record, kUndoFileNames[engine->undoSlot]);
-    SaveSettingsFile(&record, false);
+    SaveSettingsFileByReplacing(&record, false);
     // Marked once the write was attempted: a file that fails to load later
     // leaves the snapshot's fields in force.
     slot.fileWritten = 1;
