@@ -4,7 +4,7 @@
 // test reads or writes the user's cached settings, memory dots or undo files,
 // and programs started by a test inherit it. The folder lies under
 // ORBIMAP_TEST_TMP when CTest sets it, else under the system's temporary
-// folder, named by the process.
+// folder, named by the process and removed when the program ends.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,13 +18,17 @@
 
 namespace {
 
-std::string PluginTempFolder() {
-  namespace fs = std::filesystem;
+namespace fs = std::filesystem;
+
+// The folder, and whether the program removes it at its end.
+fs::path PluginTempFolder(bool* removeAtEnd) {
   std::error_code ec;
   fs::path folder;
+  *removeAtEnd = false;
   if (const char* base = std::getenv("ORBIMAP_TEST_TMP"); base && *base) {
     folder = fs::path(base) / "plugin-temp";
   } else {
+    *removeAtEnd = true;
 #ifdef _WIN32
     const unsigned long id = GetCurrentProcessId();
 #else
@@ -34,12 +38,16 @@ std::string PluginTempFolder() {
   }
   fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);
-  return fs::absolute(folder, ec).make_preferred().string();
+  return fs::absolute(folder, ec).make_preferred();
 }
 
 struct PluginTempFolderForTests {
+  fs::path path;
+  bool removeAtEnd = false;
+
   PluginTempFolderForTests() {
-    const std::string folder = PluginTempFolder();
+    path = PluginTempFolder(&removeAtEnd);
+    const std::string folder = path.string();
 #ifdef _WIN32
     // Both the process's environment (GetTempPathA, child processes) and the
     // C runtime's copy (getenv).
@@ -50,6 +58,11 @@ struct PluginTempFolderForTests {
 #else
     setenv("TMPDIR", folder.c_str(), 1);
 #endif
+  }
+
+  ~PluginTempFolderForTests() {
+    std::error_code ec;
+    if (removeAtEnd) fs::remove_all(path, ec);
   }
 };
 
