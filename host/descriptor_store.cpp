@@ -408,6 +408,13 @@ static const struct { ScriptCode whole, exact; } kAngleTwins[] = {
     {MakeScriptCode("0013"), MakeScriptCode("0038")}, {MakeScriptCode("0027"), MakeScriptCode("0039")},
 };
 
+// The exact key of an angle's whole-degree copy; null for other keys.
+static const ScriptKeyInfo* ExactTwinOf(ScriptCode whole) {
+  for (const auto& twin : kAngleTwins)
+    if (twin.whole == whole) return FindScriptKey(twin.exact);
+  return nullptr;
+}
+
 // A range limit as the user types it ("-90", "180").
 static std::string RangeText(float limit) {
   char text[32];
@@ -455,10 +462,18 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
   int32_t i = 0;
   bool ok = true;
   switch (kind) {
-    case kScriptInteger:
-      ok = ParseInt(value, &i) && DescriptorContentPut(content, IntegerEntry(key, kDescTypeInteger, i));
-      if (!ok) *error = "\"" + name + "\" takes a whole number, not \"" + value + "\"";
+    case kScriptInteger: {
+      // An angle's whole copy sets the angle too, so it keeps the angle's range.
+      const ScriptKeyInfo* exact = byName ? ExactTwinOf(info->key) : nullptr;
+      ok = ParseInt(value, &i) && (!exact || (i >= exact->minimum && i <= exact->maximum)) &&
+           DescriptorContentPut(content, IntegerEntry(key, kDescTypeInteger, i));
+      if (!ok && exact)
+        *error = "\"" + name + "\" takes a whole number from " + RangeText(exact->minimum) + " to " +
+                 RangeText(exact->maximum) + ", not \"" + value + "\"";
+      else if (!ok)
+        *error = "\"" + name + "\" takes a whole number, not \"" + value + "\"";
       break;
+    }
     case kScriptColour:
       ok = ParseInt(value, &i) && i >= 0 && i <= 255 &&
            DescriptorContentPut(content, IntegerEntry(key, kDescTypeInteger, i));
@@ -500,12 +515,6 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
       int32_t whole = d >= 2147483647.0 ? INT32_MAX : d <= -2147483648.0 ? INT32_MIN : (int32_t)d;
       DescriptorContentPut(content, IntegerEntry((DescriptorKeyID)twin.whole, kDescTypeInteger, whole));
     } else if (info->key == twin.whole) {
-      const ScriptKeyInfo* exact = FindScriptKey(twin.exact);
-      if (e->intValue < exact->minimum || e->intValue > exact->maximum) {
-        *error = "\"" + name + "\" takes a whole number from " + RangeText(exact->minimum) + " to " +
-                 RangeText(exact->maximum) + ", not \"" + value + "\"";
-        return false;
-      }
       DescriptorContentPut(content, FloatEntry((DescriptorKeyID)twin.exact, (double)e->intValue));
     }
   }
