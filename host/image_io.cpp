@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -474,27 +475,23 @@ bool ReadTiffPixels(TIFF* tif, HostImage& image, bool planar) {
     uint32_t tileWidth = 0, tileHeight = 0;
     TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
     TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
-    if (tileWidth == 0 || tileHeight == 0) return false;
-    // A tile larger than the image, rounded up to whole 16-pixel blocks as
-    // tiles are, holds nothing of it.
-    if (tileWidth > (static_cast<uint32_t>(image.width) + 15) / 16 * 16 ||
-        tileHeight > (static_cast<uint32_t>(image.height) + 15) / 16 * 16) {
-      g_tiffMessage = "the TIFF image's tiles are larger than the image";
-      return false;
-    }
-    std::vector<uint8_t> tile(static_cast<size_t>(TIFFTileSize(tif)));
+    const tmsize_t tileBytes = TIFFTileSize(tif);
+    if (tileWidth == 0 || tileHeight == 0 || tileBytes <= 0) return false;
+    // Left uninitialised: of a tile that claims more than the file holds,
+    // only what its data fills takes memory.
+    const std::unique_ptr<uint8_t[]> tile(new uint8_t[static_cast<size_t>(tileBytes)]);
     const size_t tileRowBytes = static_cast<size_t>(TIFFTileRowSize(tif));
     for (int32_t plane = 0; plane < planeLoops; ++plane) {
       for (uint32_t ty = 0; ty < static_cast<uint32_t>(image.height); ty += tileHeight) {
         for (uint32_t tx = 0; tx < static_cast<uint32_t>(image.width); tx += tileWidth) {
-          if (TIFFReadTile(tif, tile.data(), tx, ty, 0, static_cast<uint16_t>(plane)) < 0) {
+          if (TIFFReadTile(tif, tile.get(), tx, ty, 0, static_cast<uint16_t>(plane)) < 0) {
             return false;
           }
           const uint32_t rows = std::min(tileHeight, static_cast<uint32_t>(image.height) - ty);
           const uint32_t cols = std::min(tileWidth, static_cast<uint32_t>(image.width) - tx);
           GrowImageRows(image, static_cast<int32_t>(ty + rows));
           for (uint32_t r = 0; r < rows; ++r) {
-            StoreTiffSamples(image, tile.data() + tileRowBytes * r, static_cast<int32_t>(tx),
+            StoreTiffSamples(image, tile.get() + tileRowBytes * r, static_cast<int32_t>(tx),
                              static_cast<int32_t>(ty + r), static_cast<int32_t>(cols), plane,
                              planar);
           }
