@@ -15,6 +15,7 @@
 #else
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 extern char** environ;
 #endif
@@ -252,6 +253,13 @@ TEST(OrbimapCommandLine, ErrorsAreClearAndWriteNothing) {
   // An output name taken by a folder, which must survive the failed write.
   std::filesystem::create_directory(folder + "/folder.png");
   const std::string out = folder + "/out.png";
+#ifdef _WIN32
+  const std::string pipe = "NUL";
+#else
+  // A pipe as the input: read, it would wait for a writer forever.
+  const std::string pipe = folder + "/pipe.png";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+#endif
 
   const struct {
     std::vector<std::string> args;
@@ -268,6 +276,10 @@ TEST(OrbimapCommandLine, ErrorsAreClearAndWriteNothing) {
       {{alpha, folder + "/out.jpg"}, 1, "JPEG"},
       {{folder + "/missing.png", out}, 2, "no such file"},
       {{folder + "/text.png", out}, 2, "not a JPEG, PNG or TIFF"},
+      {{folder + "/folder.png", out}, 2, "is a folder"},
+      {{pipe, out}, 2, "not an ordinary file"},
+      {{good, out, "--set", "latitude=1e308"}, 1, "from -90 to 90"},
+      {{good, out, "--set", "sharpen=nan"}, 1, "from 0 to 100"},
       {{folder + "/five.tif", out}, 3, "multichannel"},
       {{good, out, "--mask", folder + "/small-mask.png"}, 3, "selection mask"},
       {{good, out, "--mask", folder + "/missing.png"}, 2, "missing.png"},
