@@ -508,8 +508,10 @@ TEST(SettingsFile, HostileAngleItemsLoadAsTheirDefaults) {
       ASSERT_EQ(LoadBytes(Stream(48, items), &p), kSettingsDone);
       EXPECT_EQ(Bits(p.*f.value), Bits(f.byDefault));
       EXPECT_EQ(p.*f.whole, (int32_t)f.byDefault);
-      for (const Field& other : fields)
-        if (other.item != f.item) EXPECT_EQ(p.*other.value, other.good);
+      for (const Field& other : fields) {
+        if (other.item == f.item) continue;
+        EXPECT_EQ(p.*other.value, other.good);
+      }
       ASSERT_EQ(SaveSettingsRecord(&p, &saved, false), kSettingsDone);
       EXPECT_EQ(WordAt(GetBytes(saved), (size_t)f.item), Bits(f.byDefault));
     }
