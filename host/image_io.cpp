@@ -70,7 +70,7 @@ bool TryInitImage(HostImage& image, int32_t width, int32_t height, int32_t colou
 // The layout of an image about to be read, without pixels: false when it
 // would exceed kLargestImageBytes.
 static bool StartImage(HostImage& image, int32_t width, int32_t height, int32_t colourPlanes, bool hasAlpha,
-                int32_t depth) {
+                       int32_t depth) {
   image = HostImage();
   const uint64_t bytes = uint64_t(width > 0 ? width : 0) * uint64_t(height > 0 ? height : 0) *
                          uint64_t(colourPlanes + (hasAlpha ? 1 : 0)) * uint64_t(SampleBytes(depth));
@@ -477,8 +477,17 @@ bool ReadTiffPixels(TIFF* tif, HostImage& image, bool planar) {
     TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
     const tmsize_t tileBytes = TIFFTileSize(tif);
     if (tileWidth == 0 || tileHeight == 0 || tileBytes <= 0) return false;
-    // Left uninitialised: of a tile that claims more than the file holds,
-    // only what its data fills takes memory.
+    // Every tile's data lies inside the file before a tile buffer is made, so
+    // a file that claims tiles it does not hold costs nothing.
+    const toff_t fileSize = TiffSize(TIFFClientdata(tif));
+    for (uint32_t t = 0; t < TIFFNumberOfTiles(tif); ++t) {
+      const uint64_t offset = TIFFGetStrileOffset(tif, t), bytes = TIFFGetStrileByteCount(tif, t);
+      if (bytes == 0 || offset > fileSize || bytes > fileSize - offset) {
+        g_tiffMessage = "the TIFF image's tiles lie beyond the end of the file";
+        return false;
+      }
+    }
+    // Left uninitialised: only what the tile's data fills takes memory.
     const std::unique_ptr<uint8_t[]> tile(new uint8_t[static_cast<size_t>(tileBytes)]);
     const size_t tileRowBytes = static_cast<size_t>(TIFFTileRowSize(tif));
     for (int32_t plane = 0; plane < planeLoops; ++plane) {

@@ -403,6 +403,36 @@ TEST(HostImageIo, TiffVariantsAreReadAsTheHostHoldsThemOrRefused) {
   ASSERT_EQ(ReadImageFile(folder + "/planar.tif", image).status, ImageIoStatus::ok);
   EXPECT_EQ(image.pixels, rgba);
 
+  // Tiled files, with tiles inside the image and a tile larger than it.
+  for (const uint32_t side : {16u, 256u}) {
+    SCOPED_TRACE(side);
+    const std::string path = folder + "/tiled" + std::to_string(side) + ".tif";
+    const HostImage source = PatternImage(40, 20, 3, false, 8, side);
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 40u);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 20u);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(3));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(8));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, static_cast<uint16_t>(PHOTOMETRIC_RGB));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, static_cast<uint16_t>(PLANARCONFIG_CONTIG));
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, side);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, side);
+    std::vector<uint8_t> tile(static_cast<size_t>(TIFFTileSize(tif)));
+    for (uint32_t ty = 0; ty < 20; ty += side) {
+      for (uint32_t tx = 0; tx < 40; tx += side) {
+        std::fill(tile.begin(), tile.end(), 0);
+        for (uint32_t y = ty; y < std::min(ty + side, 20u); ++y)
+          for (uint32_t x = tx; x < std::min(tx + side, 40u); ++x)
+            std::memcpy(&tile[((y - ty) * side + (x - tx)) * 3], &source.pixels[(y * 40 + x) * 3], 3);
+        ASSERT_GE(TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0), 0);
+      }
+    }
+    TIFFClose(tif);
+    ASSERT_EQ(ReadImageFile(path, image).status, ImageIoStatus::ok);
+    EXPECT_EQ(image.pixels, source.pixels);
+  }
+
   // Five samples: RGB with two extra channels is a multichannel image.
   WriteRawTiff(folder + "/five.tif", 5, EXTRASAMPLE_UNASSALPHA, std::vector<uint8_t>(10, 9), 2,
                PLANARCONFIG_CONTIG);
