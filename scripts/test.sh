@@ -91,4 +91,12 @@ display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
+# One wine server for the whole suite, with wine's own services started
+# before the first test: tests that start side by side never meet a server
+# that is still starting or already shutting down, and no service holds a
+# test's output open after the test has ended.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+wineserver -p
+DISPLAY=$display wineboot >/dev/null 2>&1
 DISPLAY=$display ctest --test-dir "$win" -j "$jobs" --output-on-failure
