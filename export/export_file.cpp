@@ -1,29 +1,8 @@
 #include "export/export_file.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "platform/replace_file.h"
-
-namespace {
-
-// The name to write under: the target's with ".part", or ".partN" when a
-// file of that name exists already.
-bool FreshName(const PathRecord* target, PathRecord* fresh) {
-  for (int32_t attempt = 0; attempt < 100; ++attempt) {
-    char suffix[16];
-    if (attempt == 0)
-      std::snprintf(suffix, sizeof suffix, ".part");
-    else
-      std::snprintf(suffix, sizeof suffix, ".part%d", static_cast<int>(attempt));
-    const int n = std::snprintf(fresh->path, sizeof fresh->path, "%s%s", target->path, suffix);
-    if (n < 0 || n >= static_cast<int>(sizeof fresh->path)) return false;
-    if (!PlatformPathExists(fresh->path)) return true;
-  }
-  return false;
-}
-
-}  // namespace
+#include "platform/files.h"
 
 int16_t OpenExportFile(const PathRecord* target, ExportFile* out) {
   out->file = kNoFile;
@@ -38,9 +17,10 @@ int16_t OpenExportFile(const PathRecord* target, ExportFile* out) {
     if (OpenPathRecord(target, &existing, kOpenForReading) != kFileOk) return kFileOpenFailed;
     PlatformCloseFile(existing);
   }
-  if (!FreshName(target, &out->fresh)) return kFileOpenFailed;
+  // A fresh exclusive name beside the target: a link planted there is never
+  // written through.
   FileHandle file = kNoFile;
-  if (OpenPathRecord(&out->fresh, &file, kOpenForWriting) != kFileOk) {
+  if (!PlatformCreateFileBeside(target->path, out->fresh.path, sizeof out->fresh.path, &file)) {
     out->fresh.path[0] = '\0';
     return kFileOpenFailed;
   }
@@ -57,7 +37,7 @@ int16_t CloseExportFile(ExportFile* file) {
 }
 
 int16_t PublishExportFile(ExportFile* file) {
-  if (CloseExportFile(file) != kFileOk || !PlatformMoveFileReplacing(file->fresh.path, file->target.path)) {
+  if (CloseExportFile(file) != kFileOk || !PlatformReplaceFile(file->fresh.path, file->target.path)) {
     DiscardExportFile(file);
     return kFileWriteFailed;
   }
@@ -67,6 +47,6 @@ int16_t PublishExportFile(ExportFile* file) {
 
 void DiscardExportFile(ExportFile* file) {
   CloseExportFile(file);
-  if (file->fresh.path[0] != '\0') PlatformDeleteFile(file->fresh.path);
+  if (file->fresh.path[0] != '\0') PlatformRemoveFile(file->fresh.path);
   file->fresh.path[0] = '\0';
 }

@@ -9,6 +9,7 @@
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
 #include "frame/plugin_state.h"
+#include "platform/float_convert.h"
 #include "projection/mapped_point.h"
 #include "render/imaging/blend_modes.h"
 #include "render/imaging/pixel_access.h"
@@ -23,8 +24,11 @@ namespace {
 
 // An integer sample of a colour channel in 0..1. Rounded to the nearest: the
 // blend quantises to 1/32768 first, so truncation would take one unit off
-// most 8-bit values (a flat grey 90 would come back 89).
-OM_INLINE int32_t IntegerSample(float c, float max) { return static_cast<int32_t>(c * max + 0.5f); }
+// most 8-bit values (a flat grey 90 would come back 89). A channel outside
+// 0..1 (unblended floats, NaN) is held to the sample's range.
+OM_INLINE int32_t IntegerSample(float c, float max) {
+  return std::clamp(TruncToInt32(c * max + 0.5f), 0, static_cast<int32_t>(max));
+}
 
 // The host's sample types: uint8_t, uint16_t (0..32768) and float.
 template <typename Sample>

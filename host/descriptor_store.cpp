@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -407,6 +408,20 @@ static const struct { ScriptCode whole, exact; } kAngleTwins[] = {
     {MakeScriptCode("0013"), MakeScriptCode("0038")}, {MakeScriptCode("0027"), MakeScriptCode("0039")},
 };
 
+// The exact key of an angle's whole-degree copy; null for other keys.
+static const ScriptKeyInfo* ExactTwinOf(ScriptCode whole) {
+  for (const auto& twin : kAngleTwins)
+    if (twin.whole == whole) return FindScriptKey(twin.exact);
+  return nullptr;
+}
+
+// A range limit as the user types it ("-90", "180").
+static std::string RangeText(float limit) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", (double)limit);
+  return text;
+}
+
 static std::string KnownNames() {
   std::string names;
   const ScriptKeyInfo* table = ScriptKeyTable();
@@ -447,10 +462,18 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
   int32_t i = 0;
   bool ok = true;
   switch (kind) {
-    case kScriptInteger:
-      ok = ParseInt(value, &i) && DescriptorContentPut(content, IntegerEntry(key, kDescTypeInteger, i));
-      if (!ok) *error = "\"" + name + "\" takes a whole number, not \"" + value + "\"";
+    case kScriptInteger: {
+      // An angle's whole copy sets the angle too, so it keeps the angle's range.
+      const ScriptKeyInfo* exact = byName ? ExactTwinOf(info->key) : nullptr;
+      ok = ParseInt(value, &i) && (!exact || (i >= exact->minimum && i <= exact->maximum)) &&
+           DescriptorContentPut(content, IntegerEntry(key, kDescTypeInteger, i));
+      if (!ok && exact)
+        *error = "\"" + name + "\" takes a whole number from " + RangeText(exact->minimum) + " to " +
+                 RangeText(exact->maximum) + ", not \"" + value + "\"";
+      else if (!ok)
+        *error = "\"" + name + "\" takes a whole number, not \"" + value + "\"";
       break;
+    }
     case kScriptColour:
       ok = ParseInt(value, &i) && i >= 0 && i <= 255 &&
            DescriptorContentPut(content, IntegerEntry(key, kDescTypeInteger, i));
@@ -463,8 +486,13 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
     case kScriptFloat: {
       char* end = nullptr;
       double d = std::strtod(value, &end);
-      ok = value[0] && *end == 0 && std::isfinite(d) && DescriptorContentPut(content, FloatEntry(key, d));
-      if (!ok) *error = "\"" + name + "\" takes a number, not \"" + value + "\"";
+      // The plug-in holds these values in single precision and puts its
+      // default in place of one outside the key's range.
+      ok = value[0] && *end == 0 && std::isfinite(d) && d >= info->minimum && d <= info->maximum &&
+           DescriptorContentPut(content, FloatEntry(key, d));
+      if (!ok)
+        *error = "\"" + name + "\" takes a number from " + RangeText(info->minimum) + " to " +
+                 RangeText(info->maximum) + ", not \"" + value + "\"";
       break;
     }
     case kScriptEnumerated: {

@@ -18,6 +18,10 @@ TEST(DescriptorStore, BadAssignmentsAreRefusedWithAMessage) {
       {"flip=maybe", "on or off"},          {"grid=3", "never read"},
       {"0015=3", "never read"},             {"preview quality=2", "never read"},
       {"output", "NAME=VALUE"},             {"brick layers=1e99", "whole number"},
+      // Angles and amounts: finite and in range, as single-precision values.
+      {"latitude=1e308", "from -90 to 90"}, {"latitude=3.5e38", "from -90 to 90"},
+      {"FOV=nan", "from 0 to 180"},         {"sharpen=inf", "from 0 to 100"},
+      {"spin=-180.5", "from -180 to 180"},  {"FOV integer=500", "whole number from 0 to 180"},
   };
   for (const Case& c : cases) {
     error.clear();

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "host/descriptor_store.h"
+#include "host/host_files.h"
 
 namespace {
 
@@ -842,16 +843,13 @@ bool ReadSettingsFileThroughPlugin(const HostSession& s, PluginMainProc pluginMa
   namespace fs = std::filesystem;
   const std::string& file = s.settings.settingsFile;
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    error = "--settings " + file + ": the file cannot be opened";
-    return false;
-  }
   // A settings file starts with its format version, a big-endian word of at
   // most the plug-in's own (48); anything else is not one.
   {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::string why;
+    std::FILE* f = OpenOrdinaryFileForReading(file, &why);
     if (f == nullptr) {
-      error = "--settings " + file + ": the file cannot be opened";
+      error = "--settings " + file + ": " + (why == "no such file" ? "the file cannot be opened" : why);
       return false;
     }
     uint8_t word[4] = {};
@@ -869,6 +867,8 @@ bool ReadSettingsFileThroughPlugin(const HostSession& s, PluginMainProc pluginMa
         fs::temp_directory_path(ec) / ("orbimap-settings-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt));
     if (!ec && fs::create_directory(candidate, ec) && !ec) folder = candidate;
   }
+  // The folder is the run's alone: closed to other users.
+  if (!folder.empty()) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
   if (folder.empty()) {
     error = "--settings " + file + ": no temp folder for reading it";
     return false;

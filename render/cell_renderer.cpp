@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/float_convert.h"
 #include "projection/mapped_point.h"
 #include "projection/output_ids.h"
 #include "projection/output_projections.h"
@@ -151,8 +152,8 @@ void SampleFromCorners(CellWork& w, bool anisotropic, float sample[4], MappedPoi
   } else {
     SampleMipFromNeighbours(uBL, vBL, uTR, vTR, uBR, vBR, meanU, meanV, image, sample, w.sharpen, settings);
   }
-  point.inputFloorU = static_cast<int32_t>(std::floor(uBR));
-  point.inputFloorV = static_cast<int32_t>(std::floor(vBR));
+  point.inputFloorU = FloorToInt32(uBR);
+  point.inputFloorV = FloorToInt32(vBR);
 }
 
 // Sub-sample (i, j) of the pattern, re-mapped at its own position.
@@ -190,8 +191,8 @@ void SampleSubpixel(CellWork& w, int32_t i, int32_t j, float sample[4], MappedPo
   if (point.special) {
     SpecialPointColour(point, view, sample);
   } else {
-    point.inputFloorU = static_cast<int32_t>(std::floor(point.inputU));
-    point.inputFloorV = static_cast<int32_t>(std::floor(point.inputV));
+    point.inputFloorU = FloorToInt32(point.inputU);
+    point.inputFloorV = FloorToInt32(point.inputV);
     settings.pointSample = 0;
     SampleAnisotropic(d[0], d[1], d[2], d[3], point.inputU, point.inputV, kFootprintFull, image, sample, w.sharpen,
                       settings);

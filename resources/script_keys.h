@@ -24,6 +24,10 @@ struct ScriptKeyInfo {
   ScriptValueKind read;    // kind read at start
   ScriptValueKind written; // kind written at finish
   ScriptCode enumType;     // for kScriptEnumerated
+  // The range of a float key's value (the dialog's slider range): the
+  // plug-in puts its default in place of a value outside it.
+  float minimum = 0.0f;
+  float maximum = 0.0f;
 };
 
 constexpr int32_t kScriptKeyCount = 45;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/float_convert.h"
 #include "render/imaging/pixel_access.h"
 
 namespace {
@@ -14,9 +15,9 @@ struct TapSpan {
 
 TapSpan SpanOf(float x) {
   const float shifted = static_cast<float>(static_cast<double>(x) + 0.5);
-  const int32_t n = static_cast<int32_t>(shifted);
+  const int32_t n = TruncToInt32(shifted);
   const float f = shifted - static_cast<float>(n);
-  int32_t phase = static_cast<int32_t>(128.0 * static_cast<double>(f));
+  int32_t phase = TruncToInt32(128.0 * static_cast<double>(f));
   // Positions left of the first pixel centre by more than half a pixel give a
   // negative fraction; callers fold coordinates first, so this only guards.
   if (phase < 0) phase = 0;
