@@ -9,7 +9,6 @@
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
 #include "frame/plugin_state.h"
-#include "projection/mapped_point.h"
 #include "render/imaging/blend_modes.h"
 #include "render/imaging/pixel_access.h"
 #include "render/overlays.h"
@@ -263,13 +262,14 @@ OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int
 }
 
 template <typename Sample, int32_t kMode>
-void CompositeRowOf(const CompositeSetup& setup, int32_t x, int32_t y, int32_t count, const MappedPoint* cells) {
+void CompositeRowOf(const CompositeSetup& setup, int32_t x, int32_t y, int32_t count, const float* colours) {
   // Local copies: the byte stores into the host's buffers could alias the
   // caller's records, and would make every pixel read the setup again.
   const CompositeSetup s = setup;
   const SpanAccess a = SpanAccessFor(s, x, y, count);
   for (int32_t i = 0; i < count; ++i) {
-    float rgba[4] = {cells[i].rgba[0], cells[i].rgba[1], cells[i].rgba[2], cells[i].rgba[3]};
+    const float* colour = colours + static_cast<int64_t>(i) * 4;
+    float rgba[4] = {colour[0], colour[1], colour[2], colour[3]};
     CompositeInSpan<Sample, kMode>(s, a, i, x + i, y, rgba);
   }
 }
@@ -372,21 +372,19 @@ void CompositeOutputPixel(int32_t x, int32_t y, float rgba[4], int32_t rowMode, 
   Dispatch(s, [&]<typename Sample, int32_t kMode>() { CompositeInSpan<Sample, kMode>(s, a, 0, x, y, rgba); });
 }
 
-void CompositeRow(const CompositeSetup& s, int32_t x, int32_t y, int32_t count, const MappedPoint* cells) {
+void CompositeRow(const CompositeSetup& s, int32_t x, int32_t y, int32_t count, const float* colours) {
   if (count <= 0) return;
-  Dispatch(s, [&]<typename Sample, int32_t kMode>() { CompositeRowOf<Sample, kMode>(s, x, y, count, cells); });
+  Dispatch(s, [&]<typename Sample, int32_t kMode>() { CompositeRowOf<Sample, kMode>(s, x, y, count, colours); });
 }
 
 void CompositeTile(const RenderTile& tile) {
-  if (tile.views == nullptr || tile.views[0].cells == nullptr) return;
+  if (tile.colours == nullptr) return;
   const VRect& rect = tile.plan.tileRect;
   const CompositeSetup setup = CompositeSetupFor(tile.plan);
   const int32_t width = rect.right - rect.left;
   if (width <= 0) return;
-  for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    // The row's cells lie side by side in the grid.
-    const MappedPoint* first = CellAt(rect.left, y, &tile.views[0]);
-    if (first == nullptr || CellAt(rect.right - 1, y, &tile.views[0]) == nullptr) continue;
-    CompositeRow(setup, rect.left, y, width, first);
-  }
+  // The worker packed the tile's colours row after row.
+  const float* row = tile.colours;
+  for (int32_t y = rect.top; y < rect.bottom; ++y, row += static_cast<int64_t>(width) * 4)
+    CompositeRow(setup, rect.left, y, width, row);
 }

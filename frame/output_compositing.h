@@ -11,7 +11,6 @@
 
 #include "render/imaging/tiling.h"
 
-struct MappedPoint;
 struct RenderTile;
 struct TiledImage;
 
@@ -40,12 +39,12 @@ struct CompositeSetup {
 
 CompositeSetup CompositeSetupFor(const TilingPlan& plan);
 // CompositeOutputPixel for count pixels of the tile's row y from column x
-// on, with the tile's setup; their rendered colours are the rgba of count
-// consecutive cells, which are left unchanged.
-void CompositeRow(const CompositeSetup& setup, int32_t x, int32_t y, int32_t count, const MappedPoint* cells);
+// on, with the tile's setup; their rendered colours are count RGBA
+// quadruples side by side, which are left unchanged.
+void CompositeRow(const CompositeSetup& setup, int32_t x, int32_t y, int32_t count, const float* colours);
 
 // Every pixel of a handed-over render tile (not its border), with the
-// colours its cells hold.
+// colours the worker packed.
 void CompositeTile(const RenderTile& tile);
 
 // (x, y) in the render area's coordinates, inside the plan's tile rect,

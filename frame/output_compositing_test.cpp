@@ -188,16 +188,16 @@ TEST_F(Compositing, ARowStopsAtTheHostsOutRectAndLeavesItsCellsAlone) {
   plan.tileRect = VRect{5, 2, 7, 6};
   SetOutRect(VRect{5, 2, 6, 5});
   const CompositeSetup setup = CompositeSetupFor(plan);
-  MappedPoint cells[4] = {};
-  for (int32_t i = 0; i < 4; ++i) {
-    cells[i].rgba[0] = cells[i].rgba[1] = cells[i].rgba[2] = 1.0f;
-    cells[i].rgba[3] = 0.5f;
+  float colours[4][4];
+  for (auto& colour : colours) {
+    colour[0] = colour[1] = colour[2] = 1.0f;
+    colour[3] = 0.5f;
   }
-  CompositeRow(setup, 2, 5, 4, cells);
-  CompositeRow(setup, 2, 6, 4, cells);
+  CompositeRow(setup, 2, 5, 4, colours[0]);
+  CompositeRow(setup, 2, 6, 4, colours[0]);
   for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(out[i], 128) << i;  // white at half alpha over black
   for (int32_t i = 9; i < 24; ++i) EXPECT_EQ(out[i], 7) << i;
-  EXPECT_EQ(cells[3].rgba[3], 0.5f);
+  EXPECT_EQ(colours[3][3], 0.5f);
 }
 
 }  // namespace

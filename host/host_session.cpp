@@ -145,12 +145,10 @@ int16_t AllocateBuffer(int32_t size, BufferID* id) {
   *id = nullptr;
   HostSession& s = *g_session;
   auto buffer = std::make_unique<HostBufferData>();
-  try {
-    buffer->bytes.assign(static_cast<size_t>(std::max(size, 1)), 0);
-  } catch (const std::bad_alloc&) {
-    return kResultOutOfMemory;
-  }
-  s.bufferBytes += static_cast<int64_t>(buffer->bytes.size());
+  buffer->size = static_cast<size_t>(std::max(size, 1));
+  buffer->bytes.reset(new (std::nothrow) char[buffer->size]);
+  if (!buffer->bytes) return kResultOutOfMemory;
+  s.bufferBytes += static_cast<int64_t>(buffer->size);
   *id = buffer.get();
   s.buffers.push_back(std::move(buffer));
   return kResultNoError;
@@ -159,7 +157,7 @@ int16_t AllocateBuffer(int32_t size, BufferID* id) {
 void* LockBuffer(BufferID id, uint8_t) {
   if (!OnPluginThread("buffer lockProc")) return nullptr;
   HostBufferData* b = FindBuffer(*g_session, id);
-  return b ? b->bytes.data() : nullptr;
+  return b ? b->bytes.get() : nullptr;
 }
 
 void UnlockBuffer(BufferID) {
@@ -171,7 +169,7 @@ void FreeBuffer(BufferID id) {
   HostSession& s = *g_session;
   for (auto it = s.buffers.begin(); it != s.buffers.end(); ++it) {
     if (it->get() == id) {
-      s.bufferBytes -= static_cast<int64_t>((*it)->bytes.size());
+      s.bufferBytes -= static_cast<int64_t>((*it)->size);
       s.buffers.erase(it);
       return;
     }

@@ -87,8 +87,11 @@ struct HostHandleData {
   int32_t size = 0;
 };
 
+// A buffer's contents are undefined until the plug-in writes them, as a
+// host's buffers are: they are not cleared.
 struct HostBufferData {
-  std::vector<char> bytes;
+  std::unique_ptr<char[]> bytes;  // at least one byte, so a lock is not null
+  size_t size = 0;
 };
 
 struct HostSession {

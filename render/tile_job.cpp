@@ -26,7 +26,7 @@ void RunTileHook(TileJob* job) {
 // The frame composites a handed-over tile; the counts are taken around it.
 void HandOverTileHook(TileJob* job) {
   RenderTile* tile = RenderTileOf(job);
-  if (tile == nullptr || tile->views == nullptr || tile->views[0].cells == nullptr) return;
+  if (tile == nullptr || tile->views == nullptr || tile->views[0].cells == nullptr || tile->colours == nullptr) return;
   const auto start = std::chrono::steady_clock::now();
   if (tile->settings->handOverTile != nullptr) tile->settings->handOverTile(*tile);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -70,7 +70,10 @@ RenderTile* MakeRenderTile(const TilingPlan& plan, const RenderSettings* setting
     return nullptr;
   }
   tile->viewCount = count;
-  if (!AllocCellGrids(tile, 0, count)) {
+  const VRect& rect = plan.tileRect;
+  const int64_t pixels = static_cast<int64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+  tile->colours = pixels > 0 && pixels <= INT32_MAX / 16 ? new (std::nothrow) float[pixels * 4] : nullptr;
+  if (tile->colours == nullptr || !AllocCellGrids(tile, 0, count)) {
     FreeRenderTile(tile);
     return nullptr;
   }
@@ -138,6 +141,7 @@ void FreeCellGrids(RenderTile* tile) {
 void FreeRenderTile(RenderTile* tile) {
   if (tile == nullptr) return;
   FreeCellGrids(tile);
+  delete[] tile->colours;
   delete[] tile->views;
   delete[] tile->grids;
   delete tile;
@@ -147,6 +151,18 @@ void RenderJobViews(RenderTile* tile) {
   if (tile->views == nullptr || tile->views[0].cells == nullptr) return;
   for (int32_t i = 0; i < ViewsPerJob(); ++i) MapTileLattice(&tile->views[i], tile);
   RenderTileCells(tile);
+  PackTileColours(tile);
+}
+
+void PackTileColours(RenderTile* tile) {
+  if (tile->colours == nullptr) return;
+  const VRect& rect = tile->plan.tileRect;
+  float* out = tile->colours;
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    const MappedPoint* cell = CellAt(rect.left, y, &tile->views[0]);
+    for (int32_t x = rect.left; x < rect.right; ++x, ++cell, out += 4)
+      for (int32_t c = 0; c < 4; ++c) out[c] = cell->rgba[c];
+  }
 }
 
 void MapTileLattice(ProjectionView* view, RenderTile* tile) {

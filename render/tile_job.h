@@ -31,6 +31,9 @@ struct RenderTile {
   ProjectionView* views;   // owned; viewCount of them
   CellGrid* grids;         // owned; one per view
   int32_t viewCount;
+  // The finished colour of every pixel of the tile rectangle, four floats
+  // (RGBA) per pixel, row after row: what the worker hands over. Owned.
+  float* colours;
 };
 
 int32_t ViewsPerJob();
@@ -68,6 +71,8 @@ void FreeRenderTile(RenderTile* tile);
 
 // Worker.
 void RenderJobViews(RenderTile* tile);
+// The rgba of view 0's cells of the tile rectangle into the tile's colours.
+void PackTileColours(RenderTile* tile);
 void MapTileLattice(ProjectionView* view, RenderTile* tile);
 void ClearTileCells(RenderTile* tile);
 
