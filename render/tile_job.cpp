@@ -126,6 +126,7 @@ void SetupRenderViews(RenderTile* tile) {
   SetViewOutputSize(tile->settings->view, view);
   InitSamplerSettings(view->samplerSettings);
   SetupView(tile->settings->view, tile->plan.tileIndex == 0, view, &tile->mapping.outputLookup);
+  view->uvMemo = &tile->mapping.uvMemo;
 }
 
 void FreeCellGrids(RenderTile* tile) {
@@ -180,55 +181,3 @@ void ClearTileCells(RenderTile* tile) {
   for (int32_t y = rect.top; y < rect.bottom; ++y)
     for (int32_t x = rect.left; x < rect.right; ++x) ClearCellPlanes(x, y, &tile->views[0]);
 }
-
-void SetCellRGBA(int32_t x, int32_t y, const ProjectionView* view, const float rgba[4]) {
-  if (MappedPoint* cell = CellAt(x, y, view))
-    for (int32_t c = 0; c < 4; ++c) cell->rgba[c] = rgba[c];
-}
-
-void GetCellRGBA(int32_t x, int32_t y, const ProjectionView* view, float rgba[4]) {
-  if (const MappedPoint* cell = CellAt(x, y, view))
-    for (int32_t c = 0; c < 4; ++c) rgba[c] = cell->rgba[c];
-}
-
-float GetCellEdgeWeight(int32_t x, int32_t y, const ProjectionView* view) {
-  const MappedPoint* cell = CellAt(x, y, view);
-  return cell != nullptr ? cell->lineWeight[0] : 0.0f;
-}
-void SetCellEdgeWeight(int32_t x, int32_t y, const ProjectionView* view, float w) {
-  if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[0] = w;
-}
-float GetCellGridWeight(int32_t x, int32_t y, const ProjectionView* view) {
-  const MappedPoint* cell = CellAt(x, y, view);
-  return cell != nullptr ? cell->lineWeight[1] : 0.0f;
-}
-void SetCellGridWeight(int32_t x, int32_t y, const ProjectionView* view, float w) {
-  if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[1] = w;
-}
-float GetCellContourWeight(int32_t x, int32_t y, const ProjectionView* view) {
-  const MappedPoint* cell = CellAt(x, y, view);
-  return cell != nullptr ? cell->lineWeight[2] : 0.0f;
-}
-void SetCellContourWeight(int32_t x, int32_t y, const ProjectionView* view, float w) {
-  if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[2] = w;
-}
-void ClearCellPlanes(int32_t x, int32_t y, const ProjectionView* view) {
-  if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[0] = cell->lineWeight[1] = cell->lineWeight[2] = 0.0f;
-}
-
-#define OM_CELL_GETTER(name, type, field, fallback)                           \
-  type name(int32_t x, int32_t y, const ProjectionView* view) {               \
-    const MappedPoint* cell = CellAt(x, y, view);                             \
-    return cell != nullptr ? cell->field : (fallback);                        \
-  }
-OM_CELL_GETTER(GetCellGridU, float, gridU, 0.0f)
-OM_CELL_GETTER(GetCellGridV, float, gridV, 0.0f)
-OM_CELL_GETTER(GetCellDotDistance, float, dotDistance, 0.0f)
-OM_CELL_GETTER(GetCellVertexDistance, float, vertexDistance, 0.0f)
-OM_CELL_GETTER(GetCellVertexFlag, int32_t, vertexFlag, 0)
-OM_CELL_GETTER(GetCellInputU, float, inputU, 0.0f)
-OM_CELL_GETTER(GetCellInputV, float, inputV, 0.0f)
-OM_CELL_GETTER(GetCellStatus, int32_t, status, kNoCellStatus)
-OM_CELL_GETTER(GetCellRegion, int32_t, region, kNoCellRegion)
-OM_CELL_GETTER(GetCellOutOfRange, int32_t, outOfRange, 0)
-#undef OM_CELL_GETTER

@@ -180,6 +180,24 @@ int32_t IsNanD(double x);
 float FastAcos(float x);
 void VectorToUvF(const Vec3F& d, float& u, float& v);
 void UvToVectorF(float u, float v, Vec3F& d);
+
+// The sines and cosines that UvToVectorF takes of u and of v, remembered by
+// the coordinates' bits: the points of a render tile repeat a few hundred
+// columns and rows, so each is taken once per tile. Direct-mapped; a key of
+// 0 is an empty slot (and the coordinate +0 is not remembered). Belongs to
+// one thread.
+struct UvSineMemo {
+  static constexpr int32_t kSlots = 1024;  // a power of two
+  struct Entry {
+    uint32_t key;  // the coordinate's bits
+    float first;   // u: the sine of the longitude; v: the height y
+    float second;  // u: its cosine; v: the radius sqrt(1 - y^2)
+  };
+  Entry u[kSlots];
+  Entry v[kSlots];
+};
+// UvToVectorF through the memo: the same bits; a null memo remembers nothing.
+void UvToVectorF(float u, float v, Vec3F& d, UvSineMemo* memo);
 // f64; clamps d.y into [-1, 1] in place near the poles.
 void VectorToUv(Vec3& d, double& u, double& v);
 void UvToVector(double u, double v, Vec3& d);
