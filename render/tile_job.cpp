@@ -152,18 +152,6 @@ void RenderJobViews(RenderTile* tile) {
   if (tile->views == nullptr || tile->views[0].cells == nullptr) return;
   for (int32_t i = 0; i < ViewsPerJob(); ++i) MapTileLattice(&tile->views[i], tile);
   RenderTileCells(tile);
-  PackTileColours(tile);
-}
-
-void PackTileColours(RenderTile* tile) {
-  if (tile->colours == nullptr) return;
-  const VRect& rect = tile->plan.tileRect;
-  float* out = tile->colours;
-  for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    const MappedPoint* cell = CellAt(rect.left, y, &tile->views[0]);
-    for (int32_t x = rect.left; x < rect.right; ++x, ++cell, out += 4)
-      for (int32_t c = 0; c < 4; ++c) out[c] = cell->rgba[c];
-  }
 }
 
 void MapTileLattice(ProjectionView* view, RenderTile* tile) {

@@ -32,7 +32,8 @@ struct RenderTile {
   CellGrid* grids;         // owned; one per view
   int32_t viewCount;
   // The finished colour of every pixel of the tile rectangle, four floats
-  // (RGBA) per pixel, row after row: what the worker hands over. Owned.
+  // (RGBA) per pixel, row after row: what the worker hands over, stored by
+  // the cell renderer beside the cells' own. Owned; may be null.
   float* colours;
 };
 
@@ -71,8 +72,6 @@ void FreeRenderTile(RenderTile* tile);
 
 // Worker.
 void RenderJobViews(RenderTile* tile);
-// The rgba of view 0's cells of the tile rectangle into the tile's colours.
-void PackTileColours(RenderTile* tile);
 void MapTileLattice(ProjectionView* view, RenderTile* tile);
 void ClearTileCells(RenderTile* tile);
 
