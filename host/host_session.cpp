@@ -19,6 +19,9 @@ HostSession* g_session = nullptr;
 constexpr int64_t kLargestRequestBytes = int64_t(1) << 31;
 // A plug-in that keeps asking for data through continue is stopped here.
 constexpr int32_t kMostContinueRounds = 1000000;
+// Freed buffers kept for reuse within one call of the plug-in: a render's
+// worker slots hold at most 64 tiles at a time.
+constexpr size_t kMostSpareBuffers = 64;
 
 const char* SelectorName(int16_t selector) {
   switch (selector) {
@@ -144,10 +147,21 @@ int16_t AllocateBuffer(int32_t size, BufferID* id) {
   if (!id || size < 0) return kHostErrorBadRequest;
   *id = nullptr;
   HostSession& s = *g_session;
-  auto buffer = std::make_unique<HostBufferData>();
-  buffer->size = static_cast<size_t>(std::max(size, 1));
-  buffer->bytes.reset(new (std::nothrow) char[buffer->size]);
-  if (!buffer->bytes) return kResultOutOfMemory;
+  const size_t bytes = static_cast<size_t>(std::max(size, 1));
+  std::unique_ptr<HostBufferData> buffer;
+  for (auto it = s.spareBuffers.begin(); it != s.spareBuffers.end(); ++it) {
+    if ((*it)->size == bytes) {
+      buffer = std::move(*it);
+      s.spareBuffers.erase(it);
+      break;
+    }
+  }
+  if (!buffer) {
+    buffer = std::make_unique<HostBufferData>();
+    buffer->size = bytes;
+    buffer->bytes.reset(new (std::nothrow) char[bytes]);
+    if (!buffer->bytes) return kResultOutOfMemory;
+  }
   s.bufferBytes += static_cast<int64_t>(buffer->size);
   *id = buffer.get();
   s.buffers.push_back(std::move(buffer));
@@ -170,6 +184,7 @@ void FreeBuffer(BufferID id) {
   for (auto it = s.buffers.begin(); it != s.buffers.end(); ++it) {
     if (it->get() == id) {
       s.bufferBytes -= static_cast<int64_t>((*it)->size);
+      if (s.spareBuffers.size() < kMostSpareBuffers) s.spareBuffers.push_back(std::move(*it));
       s.buffers.erase(it);
       return;
     }
@@ -631,6 +646,7 @@ int16_t CallPluginMain(HostSession& s, PluginMainProc pluginMain, int16_t select
   s.record.parameters = s.parameters;
   int16_t result = 0;
   pluginMain(selector, &s.record, &s.dataSlot, &result);
+  s.spareBuffers.clear();  // kept for reuse within one call only
   s.parameters = s.record.parameters;
   SyncRects16(s);
   if (selector == kSelectorStart || selector == kSelectorContinue) CommitOut(s);

@@ -115,6 +115,11 @@ struct HostSession {
   PlatformData platform = {};
   std::vector<std::unique_ptr<HostHandleData>> handles;
   std::vector<std::unique_ptr<HostBufferData>> buffers;
+  // Freed buffers kept for the next request of the same size until the
+  // plug-in's call returns: a render asks for a buffer of one size per tile,
+  // and a fresh block every time costs fresh pages (on Windows a virtual
+  // allocation of its own each time).
+  std::vector<std::unique_ptr<HostBufferData>> spareBuffers;
   int64_t bufferBytes = 0;
 
   // The data delivered by the last advanceState and the out request it
