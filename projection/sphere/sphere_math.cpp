@@ -150,13 +150,6 @@ void MatMul3(const Mat4& a, const Mat4& b, Mat4& out) {
     for (int j = 0; j < 3; ++j) out.m[i][j] = r[i][j];
 }
 
-void Vec3TimesMat4F(const Vec3F& v, const Mat4F& m, Vec3F& out) {
-  const Vec3F r{v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
-                v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-                v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
-  out = r;
-}
-
 void Vec3TimesMat4(const Vec3& v, const Mat4& m, Vec3& out) {
   const Vec3 r{v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
                v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],

@@ -128,7 +128,13 @@ void Normalize3fSafe2(Vec3F& v);
 // Upper-left 3 x 3 of a * b into out; the other entries of out are kept.
 void MatMul3(const Mat4& a, const Mat4& b, Mat4& out);
 // Row vector times the rotation part.
-void Vec3TimesMat4F(const Vec3F& v, const Mat4F& m, Vec3F& out);
+// Inline: the view rotation turns every mapped point three times.
+inline void Vec3TimesMat4F(const Vec3F& v, const Mat4F& m, Vec3F& out) {
+  const Vec3F r{v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
+                v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+                v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
+  out = r;
+}
 void Vec3TimesMat4(const Vec3& v, const Mat4& m, Vec3& out);
 // The first three rows of m as a column-vector transform with translation.
 Vec3& AffineTransform(Vec3& out, const Mat4& m, const Vec3& v);
