@@ -308,10 +308,11 @@ bool EncodePng(FILE* file, const HostImage& image, std::vector<uint8_t>& row,
         row[2 * i] = static_cast<uint8_t>(v >> 8);
         row[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
       }
+      png_write_row(png, row.data());
     } else {
-      std::memcpy(row.data(), source, rowBytes);
+      // 8-bit rows are written as the image holds them.
+      png_write_row(png, source);
     }
-    png_write_row(png, row.data());
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
