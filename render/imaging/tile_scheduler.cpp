@@ -1,6 +1,5 @@
 #include "render/imaging/tile_scheduler.h"
 
-#include <algorithm>
 #include <cassert>
 #include <ctime>
 #include <new>
@@ -279,11 +278,6 @@ void CloseSlotEvents() {
 void ComputeThreadCount() {
   int32_t slots = ProcessorCount();
   if (slots < 1) slots = 1;
-  // A job of few tiles (a preview) gives each tile a slot of its own, so
-  // that the processors share the tiles out evenly instead of leaving the
-  // last round to a few of them: 32 tiles on 15 processors take 32/15 of a
-  // tile's time, not three.
-  if (gState.tileCount <= kMaxWorkerSlots) slots = std::max(slots, gState.tileCount);
   if (gSlotLimit > 0 && slots > gSlotLimit) slots = gSlotLimit;
   if (slots > gState.tileCount) slots = gState.tileCount;
   if (slots > kMaxWorkerSlots) slots = kMaxWorkerSlots;

@@ -249,18 +249,6 @@ TEST_F(SchedulerTest, MoreSlotsThanTilesStartsOneSlotPerTile) {
   ExpectCoverage(VRect{0, 0, 200, 300}, 6);
 }
 
-// A job of at most 64 tiles gives every tile a slot, whatever the
-// processors; a larger one takes one slot per processor.
-TEST_F(SchedulerTest, FewTilesGetASlotEachAndManyOnePerProcessor) {
-  MakeImage(1280, 896);
-  ASSERT_EQ(RunProbe(VRect{0, 0, 896, 1280}), kJobCompleted);  // 10 x 7 tiles
-  EXPECT_EQ(CurrentSchedulerState().slotCount, std::min(kMaxWorkerSlots, std::max(ProcessorCount(), 1)));
-  ClearImage();
-  ASSERT_EQ(RunProbe(VRect{0, 0, 768, 1024}), kJobCompleted);  // 8 x 6 tiles
-  EXPECT_EQ(CurrentSchedulerState().slotCount, 48);
-  ExpectCoverage(VRect{0, 0, 768, 1024}, 48);
-}
-
 TEST_F(SchedulerTest, EmptyAreaReturnsAtOnce) {
   MakeImage(16, 16);
   fake.pass = 1;
