@@ -12,10 +12,11 @@
 // control at the default preview quality through RebuildPreview, at 100 %
 // and at the zoom that fits the image into the control; it prints the
 // median and the slowest of the redraws against the 33 ms of a frame at 30
-// frames a second.
+// frames a second. A slot count caps the worker slots (0 = as the
+// scheduler chooses).
 //
 //   render_bench [width [slots]]
-//   render_bench --preview [width]
+//   render_bench --preview [width [slots]]
 
 #include <chrono>
 #include <cstdio>
@@ -174,10 +175,12 @@ void BenchPluginMain(int16_t selector, void* record, intptr_t* data, int16_t* re
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--preview") == 0) {
     const int32_t width = argc > 2 ? std::atoi(argv[2]) : 8192;
-    if (width < 2) {
-      std::fprintf(stderr, "usage: render_bench --preview [width]\n");
+    const int32_t slots = argc > 3 ? std::atoi(argv[3]) : 0;
+    if (width < 2 || slots < 0) {
+      std::fprintf(stderr, "usage: render_bench --preview [width [slots]]\n");
       return 2;
     }
+    SetWorkerSlotLimit(slots);
     return PreviewMain(width);
   }
   const int32_t width = argc > 1 ? std::atoi(argv[1]) : 8192;
