@@ -152,6 +152,11 @@ void RenderJobViews(RenderTile* tile) {
   if (tile->views == nullptr || tile->views[0].cells == nullptr) return;
   for (int32_t i = 0; i < ViewsPerJob(); ++i) MapTileLattice(&tile->views[i], tile);
   RenderTileCells(tile);
+  // The frame's part that needs nothing of the host, here on the worker.
+  if (tile->colours != nullptr && tile->settings->prepareTileColours != nullptr) {
+    tile->settings->prepareTileColours(*tile);
+    tile->coloursPrepared = true;
+  }
 }
 
 void MapTileLattice(ProjectionView* view, RenderTile* tile) {

@@ -35,6 +35,7 @@ struct RenderTile {
   // (RGBA) per pixel, row after row: what the worker hands over, stored by
   // the cell renderer beside the cells' own. Owned; may be null.
   float* colours;
+  bool coloursPrepared;  // the settings' prepareTileColours has run on them
 };
 
 int32_t ViewsPerJob();
