@@ -231,6 +231,20 @@ struct PlaneRequest {
   int16_t padding;
 };
 
+// One pixel's delivered samples: the common sizes (a grey, RGB or RGBA
+// pixel of 8 or 16 bits) as fixed copies, which the compiler inlines.
+inline void CopyPixelSamples(uint8_t* target, const uint8_t* source, int32_t count) {
+  switch (count) {
+    case 1: *target = *source; break;
+    case 2: std::memcpy(target, source, 2); break;
+    case 3: std::memcpy(target, source, 3); break;
+    case 4: std::memcpy(target, source, 4); break;
+    case 6: std::memcpy(target, source, 6); break;
+    case 8: std::memcpy(target, source, 8); break;
+    default: std::memcpy(target, source, static_cast<size_t>(count)); break;
+  }
+}
+
 // Fills buffer with the requested planes of the rect, interleaved within
 // each pixel; samples outside the image follow the padding.
 int16_t FillRequest(const HostImage& image, const PlaneRequest& q, std::vector<uint8_t>& buffer,
@@ -292,7 +306,7 @@ int16_t FillRequest(const HostImage& image, const PlaneRequest& q, std::vector<u
       }
       const uint8_t* source = image.pixels.data() + static_cast<size_t>(iy) * imageRow +
                               static_cast<size_t>((ix * planes + q.lo) * bytes);
-      std::memcpy(target, source, static_cast<size_t>(delivered * bytes));
+      CopyPixelSamples(target, source, delivered * bytes);
     }
   }
   return kResultNoError;
