@@ -9,11 +9,14 @@
 // timed.
 //
 //   process_bench [--runs N] [--input FILE.tif] [--width W] [--keep]
+//                 [--orbimap PATH]...
 //
 // --input takes a photograph of your own (any image orbimap and ffmpeg read);
 // otherwise a generated one, W x W/2 pixels (8192 unless --width), with the
 // grain of a photograph, is written to a temp folder. --keep leaves the temp
-// folder and the results in place.
+// folder and the results in place. --orbimap times another build of the
+// program beside this tree's (say, one from before a change) in the same
+// turns; the ratios are this tree's.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -148,7 +151,7 @@ double Median(std::vector<double> values) {
 }
 
 struct Tool {
-  const char* name;
+  std::string name;
   std::vector<std::string> command;
   std::vector<double> walls = {}, cpus = {}, peaks = {};
   bool failed = false;
@@ -166,6 +169,7 @@ int main(int argc, char** argv) {
   int32_t width = 8192;
   std::string input;
   bool keep = false;
+  std::vector<std::string> others;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--runs" && i + 1 < argc) {
@@ -176,8 +180,10 @@ int main(int argc, char** argv) {
       input = argv[++i];
     } else if (arg == "--keep") {
       keep = true;
+    } else if (arg == "--orbimap" && i + 1 < argc) {
+      others.push_back(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: process_bench [--runs N] [--input FILE.tif] [--width W] [--keep]\n");
+      std::fprintf(stderr, "usage: process_bench [--runs N] [--input FILE.tif] [--width W] [--keep] [--orbimap PATH]...\n");
       return 2;
     }
   }
@@ -206,6 +212,12 @@ int main(int argc, char** argv) {
   std::vector<Tool> tools;
   tools.push_back({"orbimap", {ORBIMAP_CLI_PATH, input, (folder / "orbimap.tif").string(), "--set", "latitude=20",
                                "--set", "longitude=30"}});
+  for (size_t k = 0; k < others.size(); ++k) {
+    std::printf("orbimap %zu: %s\n", k + 1, others[k].c_str());
+    tools.push_back({"orbimap " + std::to_string(k + 1), {others[k], input, (folder / ("other" + std::to_string(k) + ".tif")).string(),
+                                          "--set", "latitude=20", "--set", "longitude=30"}});
+  }
+  const size_t firstFilter = tools.size();
   const bool ffmpeg = OnPath("ffmpeg");
   if (ffmpeg) {
     const struct {
@@ -240,21 +252,23 @@ int main(int argc, char** argv) {
   std::printf("\n%-16s %10s %10s %12s\n", "", "wall s", "CPU s", "peak MiB");
   for (const Tool& tool : tools) {
     if (tool.failed) {
-      std::printf("%-16s failed (run it by hand: %s ...)\n", tool.name, tool.command[0].c_str());
+      std::printf("%-16s failed (run it by hand: %s ...)\n", tool.name.c_str(), tool.command[0].c_str());
       continue;
     }
-    std::printf("%-16s %10.2f %10.2f %12.0f\n", tool.name, Median(tool.walls), Median(tool.cpus),
+    std::printf("%-16s %10.2f %10.2f %12.0f\n", tool.name.c_str(), Median(tool.walls), Median(tool.cpus),
                 *std::max_element(tool.peaks.begin(), tool.peaks.end()));
   }
-  const bool comparable = ffmpeg && !tools[0].failed && !tools[1].failed && !tools[2].failed;
+  const Tool& bilinear = tools[firstFilter];
+  const Tool& lanczos = tools[firstFilter + 1];
+  const bool comparable = ffmpeg && !tools[0].failed && !bilinear.failed && !lanczos.failed;
   if (comparable) {
     const double ours = Median(tools[0].walls);
     std::printf("\norbimap's wall time (median) against v360's:\n");
-    PrintRatio("to v360 bilinear", ours, Median(tools[1].walls), 1.0);
-    PrintRatio("to v360 lanczos", ours, Median(tools[2].walls), 0.25);
+    PrintRatio("to v360 bilinear", ours, Median(bilinear.walls), 1.0);
+    PrintRatio("to v360 lanczos", ours, Median(lanczos.walls), 0.25);
     const double ourPeak = *std::max_element(tools[0].peaks.begin(), tools[0].peaks.end());
-    const double theirPeak = std::min(*std::max_element(tools[1].peaks.begin(), tools[1].peaks.end()),
-                                      *std::max_element(tools[2].peaks.begin(), tools[2].peaks.end()));
+    const double theirPeak = std::min(*std::max_element(bilinear.peaks.begin(), bilinear.peaks.end()),
+                                      *std::max_element(lanczos.peaks.begin(), lanczos.peaks.end()));
     std::printf("  %-34s %6.0f MiB against %.0f MiB: %s\n", "peak memory", ourPeak, theirPeak,
                 ourPeak < theirPeak ? "below" : "not below");
   }
