@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/settings_list.h"
 #include "resources/script_keys.h"
 
 // ---------------------------------------------------------------------------
@@ -408,29 +409,11 @@ static const struct { ScriptCode whole, exact; } kAngleTwins[] = {
     {MakeScriptCode("0013"), MakeScriptCode("0038")}, {MakeScriptCode("0027"), MakeScriptCode("0039")},
 };
 
-// The exact key of an angle's whole-degree copy; null for other keys.
-static const ScriptKeyInfo* ExactTwinOf(ScriptCode whole) {
-  for (const auto& twin : kAngleTwins)
-    if (twin.whole == whole) return FindScriptKey(twin.exact);
-  return nullptr;
-}
-
 // A range limit as the user types it ("-90", "180").
 static std::string RangeText(float limit) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", (double)limit);
   return text;
-}
-
-static std::string KnownNames() {
-  std::string names;
-  const ScriptKeyInfo* table = ScriptKeyTable();
-  for (int32_t i = 0; i < kScriptKeyCount; ++i) {
-    if (!table[i].name[0] || table[i].read == kScriptNone) continue;
-    if (!names.empty()) names += ", ";
-    names += table[i].name;
-  }
-  return names;
 }
 
 bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* assignment, std::string* error) {
@@ -445,7 +428,8 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
   // A key may also be named by its four characters ("hqpr", "0034").
   if (!info && name.size() == 4) info = FindScriptKey(MakeScriptCode({name[0], name[1], name[2], name[3], 0}));
   if (!info) {
-    *error = "unknown parameter \"" + name + "\"; the parameters are: " + KnownNames();
+    *error = "unknown parameter \"" + name + "\"" + DidYouMean(name, SettingNames()) +
+             "; orbimap --list names every setting";
     return false;
   }
   // A key given by its code is taken as the plug-in writes it (a printed
@@ -463,13 +447,14 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
   bool ok = true;
   switch (kind) {
     case kScriptInteger: {
-      // An angle's whole copy sets the angle too, so it keeps the angle's range.
-      const ScriptKeyInfo* exact = byName ? ExactTwinOf(info->key) : nullptr;
-      ok = ParseInt(value, &i) && (!exact || (i >= exact->minimum && i <= exact->maximum)) &&
+      // A key named by its name keeps its range, when it has more than one
+      // value (the version's one value is only what the plug-in writes).
+      const bool ranged = byName && info->minimum < info->maximum;
+      ok = ParseInt(value, &i) && (!ranged || (i >= info->minimum && i <= info->maximum)) &&
            DescriptorContentPut(content, IntegerEntry(key, kDescTypeInteger, i));
-      if (!ok && exact)
-        *error = "\"" + name + "\" takes a whole number from " + RangeText(exact->minimum) + " to " +
-                 RangeText(exact->maximum) + ", not \"" + value + "\"";
+      if (!ok && ranged)
+        *error = "\"" + name + "\" takes a whole number from " + RangeText(info->minimum) + " to " +
+                 RangeText(info->maximum) + ", not \"" + value + "\"";
       else if (!ok)
         *error = "\"" + name + "\" takes a whole number, not \"" + value + "\"";
       break;
@@ -499,7 +484,9 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
       ScriptCode code = kScriptCodeNone;
       ok = ParseEnum(info->enumType, value, &code) &&
            DescriptorContentPut(content, EnumEntry(key, (DescriptorTypeID)info->enumType, (DescriptorEnumID)code));
-      if (!ok) *error = "\"" + name + "\" has no value \"" + value + "\" (give its name, its code or its id)";
+      if (!ok)
+        *error = "\"" + name + "\" has no value \"" + value + "\"" + DidYouMean(value, MenuValueNames(info->name)) +
+                 "; give a value's name, code or id (orbimap --list " + info->name + " shows them)";
       break;
     }
     case kScriptNone:

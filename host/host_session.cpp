@@ -20,6 +20,9 @@ HostSession* g_session = nullptr;
 constexpr int64_t kLargestRequestBytes = int64_t(1) << 31;
 // A plug-in that keeps asking for data through continue is stopped here.
 constexpr int32_t kMostContinueRounds = 1000000;
+// Freed buffers kept for reuse within one call of the plug-in: a render's
+// worker slots hold at most 64 tiles at a time.
+constexpr size_t kMostSpareBuffers = 64;
 
 const char* SelectorName(int16_t selector) {
   switch (selector) {
@@ -145,13 +148,22 @@ int16_t AllocateBuffer(int32_t size, BufferID* id) {
   if (!id || size < 0) return kHostErrorBadRequest;
   *id = nullptr;
   HostSession& s = *g_session;
-  auto buffer = std::make_unique<HostBufferData>();
-  try {
-    buffer->bytes.assign(static_cast<size_t>(std::max(size, 1)), 0);
-  } catch (const std::bad_alloc&) {
-    return kResultOutOfMemory;
+  const size_t bytes = static_cast<size_t>(std::max(size, 1));
+  std::unique_ptr<HostBufferData> buffer;
+  for (auto it = s.spareBuffers.begin(); it != s.spareBuffers.end(); ++it) {
+    if ((*it)->size == bytes) {
+      buffer = std::move(*it);
+      s.spareBuffers.erase(it);
+      break;
+    }
   }
-  s.bufferBytes += static_cast<int64_t>(buffer->bytes.size());
+  if (!buffer) {
+    buffer = std::make_unique<HostBufferData>();
+    buffer->size = bytes;
+    buffer->bytes.reset(new (std::nothrow) char[bytes]);
+    if (!buffer->bytes) return kResultOutOfMemory;
+  }
+  s.bufferBytes += static_cast<int64_t>(buffer->size);
   *id = buffer.get();
   s.buffers.push_back(std::move(buffer));
   return kResultNoError;
@@ -160,7 +172,7 @@ int16_t AllocateBuffer(int32_t size, BufferID* id) {
 void* LockBuffer(BufferID id, uint8_t) {
   if (!OnPluginThread("buffer lockProc")) return nullptr;
   HostBufferData* b = FindBuffer(*g_session, id);
-  return b ? b->bytes.data() : nullptr;
+  return b ? b->bytes.get() : nullptr;
 }
 
 void UnlockBuffer(BufferID) {
@@ -172,7 +184,8 @@ void FreeBuffer(BufferID id) {
   HostSession& s = *g_session;
   for (auto it = s.buffers.begin(); it != s.buffers.end(); ++it) {
     if (it->get() == id) {
-      s.bufferBytes -= static_cast<int64_t>((*it)->bytes.size());
+      s.bufferBytes -= static_cast<int64_t>((*it)->size);
+      if (s.spareBuffers.size() < kMostSpareBuffers) s.spareBuffers.push_back(std::move(*it));
       s.buffers.erase(it);
       return;
     }
@@ -218,6 +231,20 @@ struct PlaneRequest {
   int16_t post;
   int16_t padding;
 };
+
+// One pixel's delivered samples: the common sizes (a grey, RGB or RGBA
+// pixel of 8 or 16 bits) as fixed copies, which the compiler inlines.
+inline void CopyPixelSamples(uint8_t* target, const uint8_t* source, int32_t count) {
+  switch (count) {
+    case 1: *target = *source; break;
+    case 2: std::memcpy(target, source, 2); break;
+    case 3: std::memcpy(target, source, 3); break;
+    case 4: std::memcpy(target, source, 4); break;
+    case 6: std::memcpy(target, source, 6); break;
+    case 8: std::memcpy(target, source, 8); break;
+    default: std::memcpy(target, source, static_cast<size_t>(count)); break;
+  }
+}
 
 // Fills buffer with the requested planes of the rect, interleaved within
 // each pixel; samples outside the image follow the padding.
@@ -280,7 +307,7 @@ int16_t FillRequest(const HostImage& image, const PlaneRequest& q, std::vector<u
       }
       const uint8_t* source = image.pixels.data() + static_cast<size_t>(iy) * imageRow +
                               static_cast<size_t>((ix * planes + q.lo) * bytes);
-      std::memcpy(target, source, static_cast<size_t>(delivered * bytes));
+      CopyPixelSamples(target, source, delivered * bytes);
     }
   }
   return kResultNoError;
@@ -714,6 +741,7 @@ int16_t CallPluginMain(HostSession& s, PluginMainProc pluginMain, int16_t select
   s.record.parameters = s.parameters;
   int16_t result = 0;
   pluginMain(selector, &s.record, &s.dataSlot, &result);
+  s.spareBuffers.clear();  // kept for reuse within one call only
   s.parameters = s.record.parameters;
   SyncRects16(s);
   if (selector == kSelectorStart || selector == kSelectorContinue) CommitOut(s);

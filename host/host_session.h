@@ -112,8 +112,11 @@ struct HostHandleData {
   int32_t size = 0;
 };
 
+// A buffer's contents are undefined until the plug-in writes them, as a
+// host's buffers are: they are not cleared.
 struct HostBufferData {
-  std::vector<char> bytes;
+  std::unique_ptr<char[]> bytes;  // at least one byte, so a lock is not null
+  size_t size = 0;
 };
 
 struct HostSession {
@@ -139,6 +142,11 @@ struct HostSession {
   PlatformData platform = {};
   std::vector<std::unique_ptr<HostHandleData>> handles;
   std::vector<std::unique_ptr<HostBufferData>> buffers;
+  // Freed buffers kept for the next request of the same size until the
+  // plug-in's call returns: a render asks for a buffer of one size per tile,
+  // and a fresh block every time costs fresh pages (on Windows a virtual
+  // allocation of its own each time).
+  std::vector<std::unique_ptr<HostBufferData>> spareBuffers;
   int64_t bufferBytes = 0;
 
   // The data delivered by the last advanceState and the out request it

@@ -1,6 +1,7 @@
 #include "host/image_io.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <csetjmp>
@@ -9,13 +10,17 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <new>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #include "host/host_files.h"
 
@@ -357,10 +362,11 @@ bool EncodePng(FILE* file, const HostImage& image, std::vector<uint8_t>& row,
         row[2 * i] = static_cast<uint8_t>(v >> 8);
         row[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
       }
+      png_write_row(png, row.data());
     } else {
-      std::memcpy(row.data(), source, rowBytes);
+      // 8-bit rows are written as the image holds them.
+      png_write_row(png, source);
     }
-    png_write_row(png, row.data());
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -622,6 +628,110 @@ ImageIoResult ReadTiff(std::FILE* file, const std::string& path, HostImage& imag
   return ImageIoResult();
 }
 
+// ---- TIFF strips, compressed on several threads ---------------------------
+
+// Runs body(i) for every i in [0, count) on up to one thread per processor.
+void ParallelFor(int32_t count, const std::function<void(int32_t)>& body) {
+  const int32_t processors = static_cast<int32_t>(std::thread::hardware_concurrency());
+  const int32_t threads = std::clamp(processors, 1, std::min(count, 64));
+  std::atomic<int32_t> next{0};
+  auto work = [&]() {
+    for (int32_t i = next++; i < count; i = next++) body(i);
+  };
+  std::vector<std::thread> helpers;
+  for (int32_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+}
+
+// Rows of one strip: about 256 KiB of samples, so that a large image keeps
+// every thread busy and its strips small enough to hold a few at a time.
+int32_t TiffRowsPerStrip(size_t rowBytes, int32_t height) {
+  const size_t rows = std::max<size_t>(1, (size_t(256) << 10) / std::max<size_t>(rowBytes, 1));
+  return static_cast<int32_t>(std::min<size_t>(rows, static_cast<size_t>(height)));
+}
+
+// The rows [first, first + count) as the file holds them: 16-bit samples on
+// the file's scale in the file's (native) byte order, then, when predict is
+// set, the predictor of the compression: each sample less the one of the
+// pixel before; a float row first has its bytes split into planes, the most
+// significant first, and those bytes are differenced.
+void EncodeTiffRows(const HostImage& image, int32_t first, int32_t count, bool predict, uint8_t* out) {
+  const size_t rowBytes = ImageRowBytes(image);
+  const int32_t planes = ImagePlanes(image);
+  std::vector<uint8_t> split(image.depth == 32 && predict ? rowBytes : 0);
+  for (int32_t r = 0; r < count; ++r) {
+    uint8_t* row = out + rowBytes * static_cast<size_t>(r);
+    std::memcpy(row, image.pixels.data() + rowBytes * static_cast<size_t>(first + r), rowBytes);
+    const int64_t samples = static_cast<int64_t>(rowBytes) / SampleBytes(image.depth);
+    if (image.depth == 16) {
+      uint16_t* s = reinterpret_cast<uint16_t*>(row);
+      for (int64_t i = 0; i < samples; ++i) s[i] = HostToFile16(s[i]);
+      if (predict)
+        for (int64_t i = samples - 1; i >= planes; --i) s[i] = static_cast<uint16_t>(s[i] - s[i - planes]);
+      continue;
+    }
+    if (!predict) continue;
+    if (image.depth == 32) {
+      // Byte b of sample i goes to plane 3 - b (the file is little-endian).
+      for (int64_t i = 0; i < samples; ++i)
+        for (int64_t b = 0; b < 4; ++b) split[static_cast<size_t>((3 - b) * samples + i)] = row[4 * i + b];
+      std::memcpy(row, split.data(), rowBytes);
+    }
+    for (int64_t i = static_cast<int64_t>(rowBytes) - 1; i >= planes; --i)
+      row[i] = static_cast<uint8_t>(row[i] - row[i - planes]);
+  }
+}
+
+// The strip's bytes deflated into out (zlib's format, as libtiff's deflate
+// codec writes it, at its default level); false when zlib fails.
+bool DeflateTiffStrip(const std::vector<uint8_t>& data, std::vector<uint8_t>& out) {
+  z_stream z = {};
+  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+  out.resize(deflateBound(&z, static_cast<uLong>(data.size())));
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return result == Z_STREAM_END;
+}
+
+// Every strip of the image: encoded and, with compress, deflated a few
+// strips per thread at a time, then written in order.
+bool WriteTiffStrips(TIFF* tif, const HostImage& image, bool compress) {
+  const size_t rowBytes = ImageRowBytes(image);
+  const int32_t rowsPerStrip = TiffRowsPerStrip(rowBytes, image.height);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(rowsPerStrip));
+  const int32_t strips = (image.height + rowsPerStrip - 1) / rowsPerStrip;
+  const int32_t processors = std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+  const int32_t wave = std::min(strips, 4 * processors);
+  std::vector<std::vector<uint8_t>> raw(static_cast<size_t>(wave)), packed(static_cast<size_t>(wave));
+  std::vector<uint8_t> packedOk(static_cast<size_t>(wave));
+  for (int32_t firstStrip = 0; firstStrip < strips; firstStrip += wave) {
+    const int32_t count = std::min(wave, strips - firstStrip);
+    ParallelFor(count, [&](int32_t k) {
+      const int32_t strip = firstStrip + k;
+      const int32_t firstRow = strip * rowsPerStrip;
+      const int32_t rows = std::min(rowsPerStrip, image.height - firstRow);
+      std::vector<uint8_t>& data = raw[static_cast<size_t>(k)];
+      data.resize(rowBytes * static_cast<size_t>(rows));
+      EncodeTiffRows(image, firstRow, rows, compress, data.data());
+      packedOk[static_cast<size_t>(k)] = !compress || DeflateTiffStrip(data, packed[static_cast<size_t>(k)]);
+    });
+    for (int32_t k = 0; k < count; ++k) {
+      std::vector<uint8_t>& bytes = compress ? packed[static_cast<size_t>(k)] : raw[static_cast<size_t>(k)];
+      if (!packedOk[static_cast<size_t>(k)] ||
+          TIFFWriteRawStrip(tif, static_cast<uint32_t>(firstStrip + k), bytes.data(),
+                            static_cast<tmsize_t>(bytes.size())) < 0)
+        return false;
+    }
+  }
+  return true;
+}
+
 bool WriteTiff(std::FILE* file, const std::string& path, const HostImage& image) {
   InstallTiffHandlers();
   TIFF* tif = OpenTiff(path, file, "w");
@@ -641,25 +751,20 @@ bool WriteTiff(std::FILE* file, const std::string& path, const HostImage& image)
     uint16_t extra = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(1), &extra);
   }
-  if (TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE)) {
+  const bool compress = TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE);
+  if (compress) {
     TIFFSetField(tif, TIFFTAG_COMPRESSION, static_cast<uint16_t>(COMPRESSION_ADOBE_DEFLATE));
     TIFFSetField(
         tif, TIFFTAG_PREDICTOR,
         static_cast<uint16_t>(image.depth == 32 ? PREDICTOR_FLOATINGPOINT : PREDICTOR_HORIZONTAL));
   }
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
-  const size_t rowBytes = ImageRowBytes(image);
-  std::vector<uint8_t> row(rowBytes);
-  bool ok = true;
-  for (int32_t y = 0; y < image.height && ok; ++y) {
-    std::memcpy(row.data(), image.pixels.data() + rowBytes * static_cast<size_t>(y), rowBytes);
-    if (image.depth == 16) {
-      uint16_t* s = reinterpret_cast<uint16_t*>(row.data());
-      for (size_t i = 0; i < rowBytes / 2; ++i) s[i] = HostToFile16(s[i]);
-    }
-    ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) >= 0;
+  bool ok = false;
+  try {
+    ok = WriteTiffStrips(tif, image, compress);
+  } catch (const std::bad_alloc&) {
+    g_tiffMessage = "not enough memory for the strips";
   }
-  // Closing flushes the last strip and the directory: its failure is a failed write.
+  // Closing flushes the directory: its failure is a failed write.
   ok = TIFFFlush(tif) != 0 && ok;
   TIFFClose(tif);
   return ok;

@@ -82,6 +82,32 @@ TEST(HostImageIo, LosslessFormatsRoundTripEveryLayoutExactly) {
   }
 }
 
+// A TIFF of many strips, compressed a few strips per thread at a time with
+// the predictor, comes back exactly at every depth; its last strip is short.
+TEST(HostImageIo, TiffStripsRoundTripAtEveryDepth) {
+  const std::string folder = TestFolder();
+  for (const int32_t depth : {8, 16, 32}) {
+    for (const int32_t colours : {1, 3}) {
+      SCOPED_TRACE(std::to_string(depth) + " bits, " + std::to_string(colours) + " colours");
+      const HostImage image = PatternImage(3001, 97, colours, colours == 3, depth, 5);
+      const std::string path = folder + "/strips" + std::to_string(depth) + std::to_string(colours) + ".tif";
+      ASSERT_EQ(WriteImageFile(path, image).status, ImageIoStatus::ok);
+      TIFF* tif = TIFFOpen(path.c_str(), "r");
+      ASSERT_NE(tif, nullptr);
+      uint16_t compression = 0, predictor = 0;
+      TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+      TIFFGetField(tif, TIFFTAG_PREDICTOR, &predictor);
+      EXPECT_GT(TIFFNumberOfStrips(tif), 1u);
+      EXPECT_EQ(compression, COMPRESSION_ADOBE_DEFLATE);
+      EXPECT_EQ(predictor, depth == 32 ? PREDICTOR_FLOATINGPOINT : PREDICTOR_HORIZONTAL);
+      TIFFClose(tif);
+      HostImage back;
+      ASSERT_EQ(ReadImageFile(path, back).status, ImageIoStatus::ok);
+      EXPECT_TRUE(back.pixels == image.pixels);
+    }
+  }
+}
+
 TEST(HostImageIo, SixteenBitPngHoldsTheFullFileScale) {
   HostImage image;
   InitImage(image, 2, 1, 1, false, 16);

@@ -334,10 +334,30 @@ TEST(OrbimapCommandLine, HelpListsTheOptionsAndExitCodes) {
   const std::string folder = TestFolder();
   const Outcome o = RunOrbimap(folder, {"--help"});
   EXPECT_EQ(o.exitCode, 0);
-  for (const char* word : {"--set", "--settings", "--size", "--mask", "--dialog", "--print-descriptor",
+  for (const char* word : {"--set", "--list", "--settings", "--size", "--mask", "--dialog", "--print-descriptor",
                            "--plugin", "exit codes"}) {
     EXPECT_NE(o.out.find(word), std::string::npos) << word;
   }
+}
+
+TEST(OrbimapCommandLine, ListNamesTheSettingsAndAMenusValues) {
+  const std::string folder = TestFolder();
+  Outcome o = RunOrbimap(folder, {"--list"});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  for (const char* word : {"latitude", "-90 to 90 degrees", "brick layers", "orbimap --list output"})
+    EXPECT_NE(o.out.find(word), std::string::npos) << word;
+  o = RunOrbimap(folder, {"--list", "output"});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_NE(o.out.find("Wo70  stereographic"), std::string::npos) << o.out;
+  o = RunOrbimap(folder, {"--list", "outputs"});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("did you mean \"output\"?"), std::string::npos) << o.err;
+  // A misspelt setting or value names the nearest.
+  const std::string good = folder + "/good.png";
+  ASSERT_EQ(WriteImageFile(good, PatternImage(20, 10, 3, false, 8)).status, ImageIoStatus::ok);
+  o = RunOrbimap(folder, {good, folder + "/out.png", "--set", "output=molweide"});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("did you mean \"Mollweide\"?"), std::string::npos) << o.err;
 }
 
 }  // namespace

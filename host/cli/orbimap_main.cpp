@@ -13,6 +13,7 @@
 #include "host/image_io.h"
 #include "host/image_resize.h"
 #include "host/plugin_loader.h"
+#include "host/settings_list.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ constexpr int kExitCancelled = 130;
 
 const char kUsage[] =
     "usage: orbimap INPUT OUTPUT [options]\n"
+    "       orbimap --list [MENU]\n"
     "\n"
     "Runs the Orbimap 2 filter over INPUT and writes the result to OUTPUT.\n"
     "INPUT is a JPEG, PNG or TIFF image: greyscale or RGB, 8 or 16 bits per\n"
@@ -39,9 +41,13 @@ const char kUsage[] =
     "\n"
     "options:\n"
     "  --set NAME=VALUE   a setting by its scripting name (e.g. output, latitude,\n"
-    "                     glue); menu items may be given by their names; the\n"
-    "                     angles in degrees: latitude -90..90, longitude and spin\n"
-    "                     -180..180, FOV 0..180; tabs and sharpen 0..100\n"
+    "                     glue); menu items may be given by their names, codes\n"
+    "                     or ids (--list names them all); the angles in degrees:\n"
+    "                     latitude -90..90, longitude and spin -180..180, FOV\n"
+    "                     0..180; tabs and sharpen 0..100\n"
+    "  --list             every setting's name, kind and range, and stop\n"
+    "  --list MENU        every value of a menu (output, input, glue, grid2) with\n"
+    "                     its id and code, and stop\n"
     "  --settings FILE    start from the settings of a preset file\n"
     "  --size WxH         resize the image to W x H pixels before the run (a\n"
     "                     triangle filter: bilinear when enlarging, averaging\n"
@@ -75,6 +81,8 @@ const char kUsageEnd[] =
     "enough memory, 130 cancelled.\n";
 
 struct CommandLine {
+  bool list = false;
+  std::string listMenu;  // --list MENU; empty for the settings
   std::string input;
   std::string output;
   std::string mask;
@@ -122,6 +130,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     std::string v;
     if (arg == "--help" || arg == "-h") {
       line.help = true;
+    } else if (arg == "--list") {
+      line.list = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') line.listMenu = argv[++i];
     } else if (arg == "--set") {
       if (!value(v)) return false;
       const size_t eq = v.find('=');
@@ -162,6 +173,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     }
   }
   if (line.help) return true;
+  if (line.list) {
+    if (!positional.empty()) error = "--list takes at most a menu's name, not " + positional[0];
+    return positional.empty();
+  }
   if (positional.size() != 2) {
     error = positional.size() < 2 ? "an INPUT and an OUTPUT image are needed"
                                   : "too many arguments: " + positional[2];
@@ -186,6 +201,12 @@ static int RunCommandLine(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     for (const ExportKindName& kind : kExportKinds) std::printf("  %-18s %s\n", kind.name, kind.what);
     std::fputs(kUsageEnd, stdout);
+    return kExitOk;
+  }
+  if (line.list) {
+    std::string text = SettingsListText();
+    if (!line.listMenu.empty() && !MenuListText(line.listMenu, &text, &error)) return Fail(kExitUsage, error);
+    std::fputs(text.c_str(), stdout);
     return kExitOk;
   }
 

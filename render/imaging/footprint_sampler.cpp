@@ -5,6 +5,7 @@
 
 #include "platform/elementary_math.h"
 #include "platform/float_convert.h"
+#include "render/imaging/interpolation.h"
 #include "render/imaging/pixel_access.h"
 #include "render/imaging/tiled_image.h"
 
@@ -55,18 +56,25 @@ FootprintRecord MakeFootprint(const TiledImage* image, float dudx, float dvdx, f
 }  // namespace
 
 void SampleLevelBlend(const TiledImage* image, int32_t level, float frac, float u, float v, float out[4]) {
-  float f = static_cast<float>(level) + frac;
-  const int32_t fold = FoldCoordinates(&u, &v, &f, image->edgeMode, image);
-  if (fold & kFoldTransparent) {
-    Clear(out);
-    return;
-  }
-  if (fold & kFoldLevelRaised) {
-    level = TruncToInt32(f);
-    frac = f - static_cast<float>(level);
+  // A point inside the image needs no fold (the common case, tested here
+  // as the fold itself tests it first).
+  if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v < 1.0f)) {
+    float f = static_cast<float>(level) + frac;
+    const int32_t fold = FoldCoordinates(&u, &v, &f, image->edgeMode, image);
+    if (fold & kFoldTransparent) {
+      Clear(out);
+      return;
+    }
+    if (fold & kFoldLevelRaised) {
+      level = TruncToInt32(f);
+      frac = f - static_cast<float>(level);
+    }
   }
   float r, g, b, a;
-  ImageLevelRGBA(image, level, frac, u, v, &r, &g, &b, &a);
+  if (image->pixelType == kPixelRGBA8)
+    LevelLookupRGBA8(image, level, frac, u, v, &r, &g, &b, &a);
+  else
+    ImageLevelRGBA(image, level, frac, u, v, &r, &g, &b, &a);
   out[0] = r * image->invMaxValue;
   out[1] = g * image->invMaxValue;
   out[2] = b * image->invMaxValue;
