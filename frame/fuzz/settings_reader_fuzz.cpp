@@ -92,12 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The thumbnail mode changes nothing.
   ParameterRecord untouched = Defaults();
   bool thumbLoaded = false;
-  LoadSettingsRecord(&untouched, &input, kReadThumbnailOnly, &thumbLoaded);
+  LoadSettingsRecord(&untouched, nullptr, &input, kReadThumbnailOnly, &thumbLoaded);
   const ParameterRecord defaults = Defaults();
   REQUIRE(std::memcmp(&untouched, &defaults, sizeof defaults) == 0);
 
   ParameterRecord loaded = Defaults();
-  if (LoadSettingsRecord(&loaded, &input, kReadLoad, &thumbLoaded) != kSettingsDone) {
+  if (LoadSettingsRecord(&loaded, nullptr, &input, kReadLoad, &thumbLoaded) != kSettingsDone) {
     // A stream that fails changes nothing.
     REQUIRE(std::memcmp(&loaded, &defaults, sizeof defaults) == 0);
     return 0;
@@ -108,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           loaded.grid2 <= 7 && loaded.brickLayers >= 3 && loaded.brickLayers <= 150);
   // What was loaded writes back and loads to the same settings.
   const PathRecord again = Record("again.k7k");
-  REQUIRE(SaveSettingsRecord(&loaded, &again, false) == kSettingsDone);
+  REQUIRE(SaveSettingsRecord(&loaded, nullptr, &again, false) == kSettingsDone);
   ParameterRecord reloaded = Defaults();
-  REQUIRE(LoadSettingsRecord(&reloaded, &again, kReadLoad, &thumbLoaded) == kSettingsDone);
+  REQUIRE(LoadSettingsRecord(&reloaded, nullptr, &again, kReadLoad, &thumbLoaded) == kSettingsDone);
   REQUIRE(SameSettings(loaded, reloaded));
   return 0;
 }
