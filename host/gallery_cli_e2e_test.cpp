@@ -76,14 +76,11 @@ bool HasThumbnail(const std::string& preset) {
   return preset.size() > kThumbnailBlock + 4 && WordAt(preset, kThumbnailBlock) == 1;
 }
 
+#ifndef _WIN32
 bool ToolAvailable(const char* tool) {
-#ifdef _WIN32
-  (void)tool;
-  return false;
-#else
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-#endif
 }
+#endif
 
 class GalleryOption : public ::testing::Test {
  protected:
@@ -130,9 +127,11 @@ class GalleryOption : public ::testing::Test {
 
   // tidy finds no errors in the page (its markup draws known warnings).
   void ExpectTidyPage(const std::string& page) {
+#ifdef _WIN32
+    (void)page;
+#else
     if (!ToolAvailable("tidy")) return;
     const int status = std::system(("tidy -q -e '" + page + "' >/dev/null 2>&1").c_str());
-#ifndef _WIN32
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << "tidy reports errors in " << page;
 #endif
   }
