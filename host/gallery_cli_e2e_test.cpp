@@ -142,12 +142,12 @@ class GalleryOption : public ::testing::Test {
 };
 
 TEST_F(GalleryOption, TheMemoryDotsPageShowsEveryFilledDot) {
-  // The opening settings fill dot 1; five presses fill five more.
-  std::vector<std::string> args = {"--set", "latitude=30"};
-  for (const char* dot : {"47", "113", "112", "111", "108"}) {
-    args.push_back("--dialog");
-    args.push_back(std::string("press:") + dot);
-  }
+  // The opening settings fill dot 1 and the press of dot 2 stores them
+  // again; dots 3 to 6 hold another latitude.
+  const std::vector<std::string> dialog = {"--set",    "latitude=30", "--dialog", "press:47",  "--dialog",
+                                           "type:86=60", "--dialog",  "press:113", "--dialog", "press:112",
+                                           "--dialog", "press:111",   "--dialog", "press:108"};
+  std::vector<std::string> args = dialog;
   args.push_back("--memory-dots-gallery");
   args.push_back(File("dots.html"));
   const Outcome o = Run("out.png", args);
@@ -168,6 +168,13 @@ TEST_F(GalleryOption, TheMemoryDotsPageShowsEveryFilledDot) {
     EXPECT_EQ(picture.height, 150) << name;
   }
   EXPECT_EQ(Names(images), expected);
+  // Each picture shows its dot's settings.
+  HostImage dot1, dot2, dot3;
+  ASSERT_EQ(ReadImageFile(images + "/dot 1.jpg", dot1).status, ImageIoStatus::ok);
+  ASSERT_EQ(ReadImageFile(images + "/dot 2.jpg", dot2).status, ImageIoStatus::ok);
+  ASSERT_EQ(ReadImageFile(images + "/dot 3.jpg", dot3).status, ImageIoStatus::ok);
+  EXPECT_EQ(dot1.pixels, dot2.pixels);
+  EXPECT_NE(dot1.pixels, dot3.pixels);
   // One full row of four, a second of two cells and two empty ones, each
   // followed by a spacer row.
   EXPECT_EQ(Occurrences(page, "Hoefler Text"), 2u);
@@ -177,7 +184,7 @@ TEST_F(GalleryOption, TheMemoryDotsPageShowsEveryFilledDot) {
   ExpectTidyPage(folder_ + "/dots.html");
 
   // The gallery leaves the filter's result as it is without it.
-  const Outcome plain = Run("plain.png", {"--set", "latitude=30"});
+  const Outcome plain = Run("plain.png", dialog);
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
   HostImage a, b;
   ASSERT_EQ(ReadImageFile(folder_ + "/plain.png", a).status, ImageIoStatus::ok);
