@@ -22,8 +22,6 @@ constexpr int32_t kGalleryMaxColumns = 10;
 constexpr int32_t kGalleryDotCount = 25;
 
 constexpr const char* kGalleryImagesFolder = "web_images";
-constexpr const char* kMemoryDotsPageName = "Orbimap 2 memory dots.html";
-constexpr const char* kPresetsPageName = "Orbimap 2 presets.html";
 
 // Results besides the file layer's codes (99 the page could not be made,
 // -20 a write failed); GalleryMessage then says why.

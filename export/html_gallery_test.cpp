@@ -268,7 +268,7 @@ TEST_F(GalleryTest, ThePresetsPageListsEveryPresetWithItsOwnThumbnail) {
   SavePreset(presets / "a.k7k.bak", false, 20, 250, 20);
   SavePreset(presets / "Tom & Jerry.k7k", true, 20, 20, 250);
   std::ofstream(presets / "notes.txt") << "not a preset";
-  const PathRecord page = Record(dir_ / "out" / kPresetsPageName);
+  const PathRecord page = Record(dir_ / "out" / "Orbimap 2 presets.html");
   fs::create_directory(dir_ / "out");
   ASSERT_EQ(WritePresetsGallery(engine(), &page, WithSeparator(presets).c_str()), kGalleryOk) << GalleryMessage();
 
