@@ -36,8 +36,8 @@ struct GalleryPage {
   int32_t column;  // of the next cell, from 1
   int32_t row;
   int32_t columnsPerRow;
-  char imagesFolder[260];  // "web_images" beside the page, with its separator
-  char sourceFolder[260];  // the presets' folder; empty for memory dots
+  char imagesFolder[kPathCapacity];  // "web_images" beside the page, with its separator
+  char sourceFolder[kPathCapacity];  // the presets' folder; empty for memory dots
   int32_t pageKind;
   ExportFile file;
   char pending[2048];  // text not yet written
