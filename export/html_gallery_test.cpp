@@ -261,7 +261,7 @@ TEST_F(GalleryTest, TheFrameStripsAreGreyGifs) {
 }
 
 TEST_F(GalleryTest, ThePresetsPageListsEveryPresetWithItsOwnThumbnail) {
-  const fs::path presets = dir_ / "presets";
+  const fs::path presets = dir_ / "p&q";
   fs::create_directory(presets);
   fs::create_directory(presets / "folder.k7k");
   SavePreset(presets / "sunset.K7K", true, 250, 20, 20);
@@ -274,7 +274,8 @@ TEST_F(GalleryTest, ThePresetsPageListsEveryPresetWithItsOwnThumbnail) {
 
   const std::string html = ReadText(page.path);
   EXPECT_NE(html.find("<title>Orbimap 2 presets</title>"), std::string::npos);
-  EXPECT_NE(html.find(" presets from "), std::string::npos);
+  // The heading names the folder, escaped.
+  EXPECT_NE(html.find(" presets from " + (dir_ / "p&amp;q").string() + kPathSeparator + "<br>"), std::string::npos);
   for (const char* caption : {">sunset</font>", ">a.k7k</font>", ">Tom &amp; Jerry</font>"})
     EXPECT_NE(html.find(caption), std::string::npos) << caption;
   EXPECT_NE(html.find("src=\"web_images/Tom%20%5f26%20Jerry.jpg\""), std::string::npos);
