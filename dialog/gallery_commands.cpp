@@ -6,6 +6,7 @@
 #include "dialog/export_commands.h"
 #include "dialog/main_dialog.h"
 #include "dialog/settings_exchange.h"
+#include "dialog/shell_open.h"
 #include "export/export_file.h"
 #include "export/html_gallery.h"
 #include "frame/engine_state.h"
@@ -17,9 +18,6 @@
 #include "frame/temp_settings.h"
 #include "platform/cursors.h"
 #include "platform/files.h"
-
-// The platform's "open" of a file (shell_open_*.cpp).
-void PlatformShellOpen(const char* path);
 
 namespace {
 

@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "dialog/shell_open.h"
+
 void PlatformShellOpen(const char* path) {
   if (path != nullptr) ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
 }

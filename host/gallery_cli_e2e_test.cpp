@@ -262,11 +262,17 @@ TEST_F(GalleryOption, TheBatchUpdateAndThePresetsPageOfAFolder) {
   ExpectTidyPage(folder_ + "/site/presets.html");
 }
 
-TEST_F(GalleryOption, HelpListsTheGalleries) {
+TEST_F(GalleryOption, HelpListsTheGalleriesAndEachNeedsItsValues) {
   const Outcome o = Run("help.png", {"--help"});
   ASSERT_EQ(o.exitCode, 0);
   for (const char* line : {"--memory-dots-gallery PAGE", "--presets-gallery FOLDER PAGE", "--update-presets FOLDER"})
     EXPECT_NE(o.out.find(line), std::string::npos) << line;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--presets-gallery", File("presets")}, {"--memory-dots-gallery"}, {"--update-presets"}}) {
+    const Outcome refused = Run("refused.png", args);
+    EXPECT_EQ(refused.exitCode, 1) << args[0];
+    EXPECT_NE(refused.err.find(args[0] + " needs a value"), std::string::npos) << refused.err;
+  }
 }
 
 }  // namespace
