@@ -4,6 +4,7 @@
 
 #include "dialog/colour_picker.h"
 #include "dialog/export_commands.h"
+#include "dialog/gallery_commands.h"
 #include "dialog/memory_dots.h"
 #include "dialog/output_enables.h"
 #include "dialog/pending_commands.h"

@@ -35,7 +35,12 @@ int32_t Press(MainDialog* dialog, const DialogScriptCommand& command) {
   if (kind == kKindMemoryDot) {
     ClickDot(dialog, DotIndexOfControl(id), right, control);
   } else if (kind == kKindDotTile) {
+    // The text answers the file dialogs of the galleries and the batch update.
+    const ScriptedAnswers answers = {command.text, 0};
+    SetScriptedAnswers(&answers);
     ClickTile(dialog, right, control);
+    EndScriptedAnswers();
+    if (FailedExportMessage() != nullptr) return kScriptCommandFailed;
   } else if (kind == kKindLogo) {
     ClickLogo(dialog);
   } else if (kind == kKindPushButton || kind == kKindIconButton || kind == kKindSwatch || id == kIdZoomCaption) {

@@ -18,6 +18,7 @@ constexpr int32_t kMinSide = 2;
 constexpr int32_t kMaxSide = 30000;
 
 const char* gFile = nullptr;
+const char* gNextAnswer = nullptr;  // the line of gFile that the next file dialog takes
 int32_t gRadio = 0;
 bool gFailed = false;
 char gFailure[640];
@@ -29,24 +30,28 @@ void Failed(const char* message) {
   std::snprintf(gFailure, sizeof gFailure, "%s", message);
 }
 
-// The Save dialog of a document: the file it is answered with, remembered
-// with its folder; false when it is cancelled.
-bool SaveFileDialog(MainDialog* dialog, PathRecord* path) {
-  if (gFile == nullptr || gFile[0] == '\0') return false;
-  const size_t length = std::strlen(gFile);
-  if (length >= sizeof path->path) {
+// The next file dialog's answer: the next line of the script's text; false
+// when none is left (the dialog is cancelled) or it is too long.
+bool NextFileAnswer(char* out, size_t capacity) {
+  if (gNextAnswer == nullptr || gNextAnswer[0] == '\0') return false;
+  const char* end = std::strchr(gNextAnswer, '\n');
+  const size_t length = end != nullptr ? static_cast<size_t>(end - gNextAnswer) : std::strlen(gNextAnswer);
+  const char* answer = gNextAnswer;
+  gNextAnswer = end != nullptr ? end + 1 : answer + length;
+  if (length == 0) return false;
+  if (length >= capacity) {
     Failed("the file name is longer than 259 characters");
     return false;
   }
-  std::memcpy(path->path, gFile, length + 1);
-  FolderFromPath(dialog->params->exportFolder, path->path);
+  std::memcpy(out, answer, length);
+  out[length] = '\0';
   return true;
 }
 
 // The export of the kind into the file the Save dialog gives.
 void ExportToChosenFile(MainDialog* dialog, uint32_t kind) {
   PathRecord path;
-  if (!SaveFileDialog(dialog, &path)) return;
+  if (!AskSaveFile(dialog, &path)) return;
   uint8_t cancel = 0;
   if (ExportKindToFile(dialog->engine, dialog->params, kind, &path, &cancel) != kExportOk) Failed(ExportMessage());
 }
@@ -55,6 +60,7 @@ void ExportToChosenFile(MainDialog* dialog, uint32_t kind) {
 
 void SetScriptedAnswers(const ScriptedAnswers* answers) {
   gFile = answers != nullptr ? answers->file : nullptr;
+  gNextAnswer = gFile;
   gRadio = answers != nullptr ? answers->radio : 0;
   gFailed = false;
   gFailure[0] = '\0';
@@ -62,6 +68,7 @@ void SetScriptedAnswers(const ScriptedAnswers* answers) {
 
 void EndScriptedAnswers() {
   gFile = nullptr;
+  gNextAnswer = nullptr;
   gRadio = 0;
 }
 
@@ -73,6 +80,29 @@ bool OptionDialogTakesRadio(int32_t buttonId, int32_t radio) {
 }
 
 const char* FailedExportMessage() { return gFailed ? gFailure : nullptr; }
+
+bool ScriptedAnswersActive() { return gFile != nullptr; }
+
+void ReportCommandFailure(const char* message) { Failed(message); }
+
+bool AskSaveFile(MainDialog* dialog, PathRecord* path) {
+  if (!NextFileAnswer(path->path, sizeof path->path)) return false;
+  FolderFromPath(dialog->params->exportFolder, path->path);
+  return true;
+}
+
+bool ChooseSourceFolderFile(MainDialog* dialog, char folder[kPathCapacity]) {
+  char file[kPathCapacity];
+  if (!NextFileAnswer(file, sizeof file)) return false;
+  FolderFromPath(folder, file);
+  if (folder[0] == '\0') {
+    folder[0] = '.';
+    folder[1] = kPathSeparator;
+    folder[2] = '\0';
+  }
+  std::memcpy(dialog->params->presetFolder, folder, kPathCapacity);
+  return true;
+}
 
 void RefuseFacesExport(MainDialog* dialog) {
   if (gFile == nullptr || gFile[0] == '\0') return;

@@ -19,7 +19,8 @@ constexpr int32_t kRadioGeometry = 5;          // "Export 3D geometry to .obj an
 constexpr int32_t kRadioFaceMap = 6;           // "Export equirectangular map of faces"
 
 // What a dialog script answers the windows that the next command opens: the
-// Save dialog's file (null or empty: it is cancelled) and the option
+// files of its file dialogs, one line each in the order they open (none
+// left: the dialog is cancelled) and the option
 // dialog's radio button (0: as the dialog opens). Setting them forgets the
 // failure of the commands before; ending them keeps it.
 struct ScriptedAnswers {
@@ -35,6 +36,18 @@ bool OptionDialogTakesRadio(int32_t buttonId, int32_t radio);
 // Why the export that the commands since SetScriptedAnswers ran into a
 // file failed, or null when none failed.
 const char* FailedExportMessage();
+
+// True while a dialog script answers the windows (no user sees them).
+bool ScriptedAnswersActive();
+// A command that ran failed, for the script's report.
+void ReportCommandFailure(const char* message);
+
+// The Save dialog: the chosen file, its folder remembered as the export
+// folder; false when it is cancelled.
+bool AskSaveFile(MainDialog* dialog, PathRecord* path);
+// "Choose any file in the source folder": the folder of the chosen file,
+// with its separator, remembered as the source folder; false when cancelled.
+bool ChooseSourceFolderFile(MainDialog* dialog, char folder[kPathCapacity]);
 
 // The faces button of an output without faces to export: a Save dialog's
 // file waits in vain, so the export fails.

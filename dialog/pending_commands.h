@@ -1,6 +1,6 @@
 // The commands behind dialog buttons whose windows and files are not built
-// yet: the file commands and their file dialogs, the brick sphere's option
-// dialog and the galleries. Each answers as a user who cancels at once would: no
+// yet: the file commands and their file dialogs and the brick sphere's
+// option dialog. Each answers as a user who cancels at once would: no
 // file is asked for or written and nothing is loaded.
 #pragma once
 
@@ -11,7 +11,3 @@ bool SaveSettingsCommand(MainDialog* dialog);
 bool OpenSettingsCommand(MainDialog* dialog);
 // The brick sphere's option dialog: false, not accepted.
 bool ChooseBrickSphere(MainDialog* dialog);
-// The galleries and the batch update of a preset folder: nothing is written.
-void SavePresetsGallery(MainDialog* dialog);
-void SaveMemoryDotsGallery(MainDialog* dialog);
-void BatchUpdatePresetFolder(MainDialog* dialog);

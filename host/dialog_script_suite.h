@@ -2,8 +2,9 @@
 // basic suite (plugin_api.h) to play the plug-in's dialog from a list of
 // commands, as a user at the dialog would: press a button or a memory dot,
 // tick a check box, pick a list item, type into an edit box (the typing
-// timer then runs out), drag a slider. A press's text answers the Save
-// dialog that the command opens (none: the user cancels it) and its value
+// timer then runs out), drag a slider. A press's text answers the file
+// dialogs that the command opens, one line each in the order they open
+// (none left: the user cancels the dialog), and its value
 // picks a radio button, by id, of the option dialog it opens (0: the
 // dialog is confirmed as it opens). Once the commands are played, the
 // dialog ends with OK unless a command ended it. The plug-in reports each
@@ -36,7 +37,7 @@ struct DialogScriptCommand {
   int32_t control;    // the control's id
   int32_t modifiers;  // kScriptRightButton, kScriptControlKey
   int32_t value;      // check, select and slide; press: the option dialog's radio button
-  const char* text;   // type: the text; press: the Save dialog's file (the host keeps it until the run ends)
+  const char* text;   // type: the text; press: the file dialogs' files, a line each (kept until the run ends)
 };
 
 // What became of a command.

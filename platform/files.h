@@ -74,6 +74,7 @@ bool PlatformPathExists(const char* path);
 struct FileFindEntry {
   char name[260];   // the file name without its folder
   bool isFolder;
+  bool isReadOnly;  // the read-only attribute (no write permission for anyone)
 };
 
 struct FileFind {

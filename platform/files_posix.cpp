@@ -194,8 +194,11 @@ bool PlatformPathExists(const char* path) {
 bool PlatformMoveFile(const char* from, const char* to) {
   char src[4096], dst[4096];
   if (!NativePath(from, src, sizeof src) || !NativePath(to, dst, sizeof dst)) return false;
-  // link + unlink never replaces an existing target; file systems without
-  // hard links fall back to a checked rename.
+  // A rename that refuses an existing target; where the system or the file
+  // system lacks it, link + unlink, which never replaces one either, and
+  // last a checked rename.
+  if (renameat2(AT_FDCWD, src, AT_FDCWD, dst, RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
   if (link(src, dst) == 0) {
     unlink(src);
     return true;
@@ -216,11 +219,16 @@ static bool NextMatch(FileFind* find, FileFindEntry* entry) {
     char full[4096];
     size_t f = std::strlen(find->folder);
     entry->isFolder = false;
+    entry->isReadOnly = false;
     if (f + n + 1 <= sizeof full) {
       std::memcpy(full, find->folder, f);
       std::memcpy(full + f, d->d_name, n + 1);
       struct stat st;
-      entry->isFolder = stat(full, &st) == 0 && S_ISDIR(st.st_mode);
+      if (stat(full, &st) == 0) {
+        entry->isFolder = S_ISDIR(st.st_mode);
+        // As Windows hosts on Linux read the attribute.
+        entry->isReadOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+      }
     }
     return true;
   }

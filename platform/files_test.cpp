@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -106,21 +107,28 @@ TEST(PlatformFiles, FoldersMovesAndBackslashes) {
   EXPECT_TRUE(PlatformPathExists(a.c_str()));
 }
 
-TEST(PlatformFiles, FindsFilesByPatternIgnoringCase) {
+TEST(PlatformFiles, FindsFilesByPatternIgnoringCaseWithTheirAttributes) {
   std::string dir = FreshFolder();
   for (const char* name : {"one.k7k", "TWO.K7K", "three.txt"}) {
     std::ofstream(dir + name) << "x";
   }
+  fs::create_directory(dir + "four.k7k");
+  fs::permissions(dir + "TWO.K7K", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   FileFind find;
   FileFindEntry entry;
-  std::set<std::string> found;
+  // Name: folder, read-only.
+  std::map<std::string, std::pair<bool, bool>> found;
   std::string pattern = dir + "*.k7k";
   if (PlatformFindFirst(pattern.c_str(), &find, &entry)) {
-    do found.insert(entry.name);
+    do found[entry.name] = {entry.isFolder, entry.isReadOnly};
     while (PlatformFindNext(&find, &entry));
     PlatformFindClose(&find);
   }
-  EXPECT_EQ(found, (std::set<std::string>{"one.k7k", "TWO.K7K"}));
+  fs::permissions(dir + "TWO.K7K", fs::perms::owner_write, fs::perm_options::add);
+  const std::map<std::string, std::pair<bool, bool>> expected = {
+      {"one.k7k", {false, false}}, {"TWO.K7K", {false, true}}, {"four.k7k", {true, false}}};
+  EXPECT_EQ(found, expected);
   EXPECT_FALSE(PlatformFindFirst((dir + "*.psd").c_str(), &find, &entry));
 }
 

@@ -85,6 +85,7 @@ static void FillEntry(const WIN32_FIND_DATAA& data, FileFindEntry* entry) {
   std::memcpy(entry->name, data.cFileName, sizeof entry->name);
   entry->name[sizeof entry->name - 1] = 0;
   entry->isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  entry->isReadOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 bool PlatformFindFirst(const char* pattern, FileFind* find, FileFindEntry* entry) {

@@ -9,6 +9,7 @@
 
 #include "host/dialog_commands.h"
 #include "host/export_option.h"
+#include "host/gallery_option.h"
 #include "host/host_session.h"
 #include "host/image_io.h"
 #include "host/image_resize.h"
@@ -65,6 +66,19 @@ const char kUsage[] =
     "                     one of those below. FILE ending in .jpg or .jpeg takes\n"
     "                     the whole image or the result as a JPEG, any other\n"
     "                     name a layered Photoshop document of the input's depth\n"
+    "  --memory-dots-gallery PAGE\n"
+    "                     write the HTML page of the filled memory dots (the\n"
+    "                     dialog's opening settings fill the first free one),\n"
+    "                     their pictures in web_images beside it\n"
+    "  --presets-gallery FOLDER PAGE\n"
+    "                     write the HTML page of the presets (.k7k) in FOLDER,\n"
+    "                     each shown by the thumbnail stored in it\n"
+    "  --update-presets FOLDER\n"
+    "                     render every preset in FOLDER (.k7k, and .k4k, which\n"
+    "                     then takes the name .k7k when it is free) and save it\n"
+    "                     again in the current format with a fresh thumbnail;\n"
+    "                     read-only files and files that are no presets stay\n"
+    "                     as they are\n"
     "  --print-descriptor print the settings the filter recorded after the run\n"
     "  --plugin PATH      the plug-in to load (default: the one beside orbimap)\n"
     "  --help             this text\n"
@@ -77,8 +91,8 @@ const char kUsageEnd[] =
     "\n"
     "exit codes: 0 done, 1 bad command line or settings, 2 unreadable input or\n"
     "mask, 3 image refused (by this host or the filter), 4 plug-in not loadable,\n"
-    "5 the filter failed, 6 the result or an export could not be written, 7 not\n"
-    "enough memory, 130 cancelled.\n";
+    "5 the filter failed, 6 the result, an export, a gallery or an updated preset\n"
+    "could not be written, 7 not enough memory, 130 cancelled.\n";
 
 struct CommandLine {
   bool list = false;
@@ -163,6 +177,16 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       HostDialogCommand command;
       if (!ParseExportCommand(v, command, error)) return false;
       line.settings.dialogCommands.push_back(command);
+    } else if (arg == "--memory-dots-gallery") {
+      if (!value(v)) return false;
+      line.settings.dialogCommands.push_back(MemoryDotsGalleryCommand(v));
+    } else if (arg == "--presets-gallery") {
+      std::string page;
+      if (!value(v) || !value(page)) return false;
+      line.settings.dialogCommands.push_back(PresetsGalleryCommand(v, page));
+    } else if (arg == "--update-presets") {
+      if (!value(v)) return false;
+      line.settings.dialogCommands.push_back(UpdatePresetsCommand(v));
     } else if (arg == "--print-descriptor") {
       line.settings.printDescriptor = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
