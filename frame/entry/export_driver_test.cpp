@@ -640,8 +640,21 @@ TEST(ExportLayout, LayersAndTheirNamesFollowTheKind) {
     ASSERT_TRUE(ComputeExportLayout(engine, gParams, &layout));
     EXPECT_EQ(layout.layers, 1);  // a net without faces
     EXPECT_STREQ(LayerName(3, &layout), "face 3");
+    // Sphere plans: a layer per brick layer, the count clamped to 3..150,
+    // 9 pixels a cell and one more.
     gParams->exportKind = kExportKindSpherePlan;
-    EXPECT_FALSE(ComputeExportLayout(engine, gParams, &layout));
+    struct {
+      int32_t layers, plates, layoutLayers, side;
+    } const plans[] = {{20, 0, 20, 217}, {20, 1, 20, 73}, {200, 1, 150, 541}, {-5, 0, 3, 28}};
+    for (const auto& c : plans) {
+      gParams->brickLayers = c.layers;
+      gParams->brickPlates = c.plates;
+      ASSERT_TRUE(ComputeExportLayout(engine, gParams, &layout));
+      EXPECT_EQ(layout.layers, c.layoutLayers) << c.layers;
+      EXPECT_EQ(layout.width, c.side) << c.layers;
+      EXPECT_EQ(layout.height, c.side) << c.layers;
+      EXPECT_EQ(layout.brick.cells, nullptr);
+    }
   });
   // Sphere plans: one layer is the top; twenty run from the bottom.
   ExportLayout plan = {};
