@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialog/control_table.h"
+#include "export/brick_files.h"
 #include "export/export_driver.h"
 #include "export/export_layout.h"
 #include "frame/engine_state.h"
@@ -69,6 +70,8 @@ bool OptionDialogTakesRadio(int32_t buttonId, int32_t radio) {
   if (radio == 0) return true;
   if (buttonId == kIdExportResult) return radio >= kRadioSameSize && radio <= kRadioCustomSize;
   if (buttonId == kIdExportFaces) return radio >= kRadioFaceImages && radio <= kRadioFaceMap;
+  if (buttonId == kIdExportBrickSphere)
+    return radio >= kBrickResultPlan && radio <= (kBrickResultPlan | kBrickResultStatistics | kBrickResultLDraw);
   return false;
 }
 
@@ -129,5 +132,23 @@ bool ChooseExportFaces(MainDialog* dialog) {
       if (gFile != nullptr && gFile[0] != '\0') Failed("the export of 3D geometry (.obj and .stl) is not built yet");
       break;
   }
+  return true;
+}
+
+bool ChooseBrickSphere(MainDialog* dialog) {
+  ParameterRecord* p = dialog->params;
+  if (gRadio != 0) {
+    p->spherePlan = (gRadio & kBrickResultPlan) != 0 ? 1 : 0;
+    p->sphereStats = (gRadio & kBrickResultStatistics) != 0 ? 1 : 0;
+    p->LDraw = (gRadio & kBrickResultLDraw) != 0 ? 1 : 0;
+  }
+  // OK.
+  p->brickLayers = ClampBrickLayers(p->brickLayers);
+  p->brickColorset = static_cast<int32_t>(static_cast<uint32_t>(p->brickColorset) & kBrickAllColours);
+  if (p->spherePlan == 0 && p->sphereStats == 0 && p->LDraw == 0) return true;
+  PathRecord path;
+  if (!SaveFileDialog(dialog, &path)) return true;
+  uint8_t cancel = 0;
+  if (ExportBrickSphereFiles(dialog->engine, p, &path, &cancel) != kExportOk) Failed(ExportMessage());
   return true;
 }

@@ -1,7 +1,7 @@
 // The commands behind dialog buttons whose windows and files are not built
-// yet: the file commands and their file dialogs, the brick sphere's option
-// dialog and the galleries. Each answers as a user who cancels at once would: no
-// file is asked for or written and nothing is loaded.
+// yet: the file commands and their file dialogs and the galleries. Each
+// answers as a user who cancels at once would: no file is asked for or
+// written and nothing is loaded.
 #pragma once
 
 #include "dialog/dialog_record.h"
@@ -9,8 +9,6 @@
 // Save and open a settings file: false, nothing saved or loaded.
 bool SaveSettingsCommand(MainDialog* dialog);
 bool OpenSettingsCommand(MainDialog* dialog);
-// The brick sphere's option dialog: false, not accepted.
-bool ChooseBrickSphere(MainDialog* dialog);
 // The galleries and the batch update of a preset folder: nothing is written.
 void SavePresetsGallery(MainDialog* dialog);
 void SaveMemoryDotsGallery(MainDialog* dialog);

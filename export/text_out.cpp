@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "export/codec/utc_clock.h"
+
 void TextOutInit(TextOut* out, FileHandle file) {
   out->file = file;
   out->pending = 0;
@@ -40,4 +42,14 @@ void TextOutPrintf(TextOut* out, const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   TextOutPut(out, text);
+}
+
+void FormatExportDate(char* text, size_t capacity) {
+  static const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+  int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  UtcNow(&year, &month, &day, &hour, &minute, &second);
+  const char* name = month >= 1 && month <= 12 ? kMonths[month - 1] : "";
+  std::snprintf(text, capacity, "on %d %s %d at %02d:%02d:%02d", static_cast<int>(day), name, static_cast<int>(year),
+                static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second));
 }

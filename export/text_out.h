@@ -21,3 +21,7 @@ void TextOutPut(TextOut* out, const char* text);
 void TextOutPrintf(TextOut* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Writes what is buffered: whether every byte of the file so far was written.
 bool TextOutFlush(TextOut* out);
+
+// The date text that the LDraw, OBJ and MTL heads carry, of the current
+// UTC time: "on 5 March 2026 at 09:07:03".
+void FormatExportDate(char* text, size_t capacity);

@@ -187,6 +187,7 @@ bool BuildBrickModelOfSettings(EngineState* engine, BrickModel* model) {
   bool built = false;
   if (prepared) {
     ProjectionView view = {};
+    view.source = settings.view.source;
     SetupView(settings.view, true, &view);
     built = BuildBrickModel(model, &view, settings);
   }

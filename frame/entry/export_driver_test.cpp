@@ -391,18 +391,12 @@ TEST(ExportDriver, TheProgressWindowRunsTheJobAndABusyOrCancelledExportWritesNot
   });
 }
 
-TEST(ExportDriver, ExportsThatNeedWhatIsNotBuiltAndDocumentsTooLargeAreRefusedBeforeRendering) {
+TEST(ExportDriver, DocumentsTooLargeAreRefusedBeforeRendering) {
   HostSession session;
   session.image = SmoothPanoramaImage(64, 32, 3, false, 32);
   WithEngine(session, [&](EngineState* engine) {
     const std::string folder = ExportFolder();
     uint8_t cancel = 0;
-    for (const uint32_t kind : {kExportKindSpherePlan, kExportKindPolyhedronTexture}) {
-      SCOPED_TRACE(kind);
-      const PathRecord path = PathOf(folder + "/refused.psd");
-      EXPECT_EQ(ExportKindToFile(engine, gParams, kind, &path, &cancel), kExportUnavailable);
-      EXPECT_NE(std::string(ExportMessage()).find("not built yet"), std::string::npos) << ExportMessage();
-    }
     // 30,000 x 30,000 pixels of four floats: 14.4 GB of layer data.
     gParams->psdWidth = gParams->psdHeight = 30000;
     const PathRecord path = PathOf(folder + "/huge.psd");
