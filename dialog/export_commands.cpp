@@ -8,6 +8,7 @@
 #include "export/brick_files.h"
 #include "export/export_driver.h"
 #include "export/export_layout.h"
+#include "export/mesh_export.h"
 #include "frame/engine_state.h"
 #include "frame/parameter_record.h"
 #include "frame/path_utils.h"
@@ -128,9 +129,14 @@ bool ChooseExportFaces(MainDialog* dialog) {
     case kRadioFaceMap:
       ExportToChosenFile(dialog, kExportKindFaceMap);
       break;
-    default:
-      if (gFile != nullptr && gFile[0] != '\0') Failed("the export of 3D geometry (.obj and .stl) is not built yet");
+    default: {
+      // The geometry: the OBJ's name, the texture, MTL and STL beside it.
+      PathRecord path;
+      if (!SaveFileDialog(dialog, &path)) break;
+      uint8_t cancel = 0;
+      if (ExportPolyhedronObj(dialog->engine, p, &path, &cancel) != kExportOk) Failed(ExportMessage());
       break;
+    }
   }
   return true;
 }

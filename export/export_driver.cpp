@@ -18,6 +18,7 @@
 #include "frame/settings_thumbnail.h"
 #include "projection/net_catalogue.h"
 #include "projection/projection_names.h"
+#include "render/imaging/hole_fill.h"
 #include "render/imaging/tiled_image.h"
 
 namespace {
@@ -47,13 +48,11 @@ int16_t WriteFailed(const PathRecord* path) {
 
 bool Cancelled(const uint8_t* cancel) { return cancel != nullptr && *cancel != 0; }
 
-// The kinds whose renders are not built yet answer with a refusal, and so
-// do the faces and the face map of an output without faces to export.
+// The faces, the face map and the texture of an output without faces to
+// export answer with a refusal.
 bool KindAvailable(const ParameterRecord* params) {
   switch (static_cast<uint32_t>(params->exportKind)) {
     case kExportKindPolyhedronTexture:
-      Fail(kExportUnavailable, "the polyhedron texture export is not built yet");
-      return false;
     case kExportKindPolyhedronFaces:
     case kExportKindFaceMap:
       if (HasExportableNet(params->output)) return true;
@@ -368,7 +367,17 @@ int16_t ExportFlatImageFile(EngineState* engine, ParameterRecord* params, const 
     if (!CreateExportImage(engine, image, layout.width, layout.height, kPixelRGBA8)) {
       result = kExportNoImage;
     } else {
-      RenderExportImage(engine, params, image);
+      if (layout.kind == kExportKindPolyhedronTexture) {
+        // The net page with its gaps transparent, then filled from the
+        // faces around them, so no seam of the solid shows the backdrop.
+        const int32_t gaps = params->transparentGaps;
+        params->transparentGaps = 1;
+        RenderExportImage(engine, params, image);
+        params->transparentGaps = gaps;
+        FillHoles(image);
+      } else {
+        RenderExportImage(engine, params, image);
+      }
       const int16_t written = WriteExportJpeg(image, file.file, static_cast<int32_t>(layout.kind));
       if (written != kFileOk) result = WriteFailed(path);
       engine->exportLayersDone = 1;
