@@ -198,9 +198,10 @@ TEST_F(GeometryExports, AssimpLoadsTheObjWithItsOneMaterialAndTexture) {
     SelectOutput(d, kOutputCube);
     tabs = d->params->tabs;
     for (const auto& n : names) Press(d, kIdExportFaces, File(n.chosen), kRadioGeometry);
-    // The export put the tabs and the output back.
+    // The export put the tabs, the output and the gaps back.
     EXPECT_EQ(d->params->tabs, tabs);
     EXPECT_EQ(d->params->output, kOutputCube);
+    EXPECT_EQ(d->params->transparentGaps, 0);
   });
   for (const auto& n : names) {
     SCOPED_TRACE(n.chosen);
@@ -236,6 +237,32 @@ TEST_F(GeometryExports, AssimpLoadsTheObjWithItsOneMaterialAndTexture) {
     const std::string size = RunOutsideTool("identify -format %wx%h \"" + File("My_Shape.jpg") + "\"");
     EXPECT_EQ(size, "500x500");
   }
+}
+
+TEST_F(GeometryExports, TheTexturesGapsAreFilledFromTheFacesAroundThem) {
+  SKIP_WITHOUT_TOOL("convert");
+  Run([&](MainDialog* d) {
+    SelectOutput(d, kOutputCube);
+    // A backdrop that the panorama never shows.
+    d->params->backdropRed = d->params->backdropBlue = 0;
+    d->params->backdropGreen = 65535;
+    d->params->faceSize = 128;
+    Press(d, kIdExportFaces, File("cube.obj"), kRadioGeometry);
+  });
+  int exitCode = -1;
+  const std::string rgb = RunOutsideTool("convert \"" + File("cube.jpg") + "\" -depth 8 rgb:-", &exitCode);
+  ASSERT_EQ(exitCode, 0);
+  ASSERT_EQ(rgb.size(), 128u * 128u * 3u);
+  // The panorama's channels lie within 0.1..0.9: neither the backdrop nor
+  // the black of a transparent pixel is left anywhere.
+  size_t backdrop = 0, black = 0;
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    const int r = static_cast<uint8_t>(rgb[i]), g = static_cast<uint8_t>(rgb[i + 1]), b = static_cast<uint8_t>(rgb[i + 2]);
+    if (g > 235 && r < 20 && b < 20) ++backdrop;
+    if (r < 12 && g < 12 && b < 12) ++black;
+  }
+  EXPECT_EQ(backdrop, 0u);
+  EXPECT_EQ(black, 0u);
 }
 
 TEST_F(GeometryExports, ATextureThatCannotBeWrittenLeavesNoGeometry) {
