@@ -19,8 +19,10 @@
 #endif
 
 #include "export/codec/maker.h"
+#include "export/brick_files.h"
 #include "export/export_layout.h"
 #include "export/export_renders.h"
+#include "export/mesh_export.h"
 #include "export/test_psd_tools.h"
 #include "frame/entry/source_test_host.h"
 #include "frame/render_driver.h"
@@ -179,12 +181,16 @@ void ExpectSameView(const HostView& a, const HostView& b) {
   EXPECT_EQ(a.mode, b.mode);
 }
 
+// How a command runs its export once its file is chosen.
+enum class Command { kind, polyhedron, brickSphere };
+
 struct ExportCase {
   const char* name;
   uint32_t kind;
   const char* file;
   std::vector<std::string> written;
   int32_t output;  // the output projection the export needs, 0 any
+  Command command = Command::kind;
 };
 
 const ExportCase kEveryExport[] = {
@@ -196,7 +202,19 @@ const ExportCase kEveryExport[] = {
     {"result", kExportKindResult, "Orbimap 2 result.psd", {"Orbimap 2 result.psd"}, 0},
     {"result as JPEG", kExportKindResult, "result.jpeg", {"result.jpeg"}, 0},
     {"face map", kExportKindFaceMap, "Polyhedron.psd", {"Polyhedron.psd"}, 7},
+    {"sphere plan", kExportKindSpherePlan, "Sphere plan.psd", {"Sphere plan.psd"}, 0},
+    {"polyhedron", kExportKindPolyhedronTexture, "My Cube.obj",
+     {"My Cube.obj", "My_Cube.jpg", "My_Cube.mtl", "My_Cube.stl"}, 7, Command::polyhedron},
+    {"brick sphere", kExportKindSpherePlan, "sphere", {"sphere.html", "sphere.ldr"}, 0, Command::brickSphere},
 };
+
+int16_t RunCommand(EngineState* engine, const ExportCase& c, const PathRecord* path, uint8_t* cancel) {
+  switch (c.command) {
+    case Command::polyhedron: return ExportPolyhedronObj(engine, gParams, path, cancel);
+    case Command::brickSphere: return ExportBrickSphereFiles(engine, gParams, path, cancel);
+    default: return ExportKindToFile(engine, gParams, c.kind, path, cancel);
+  }
+}
 
 TEST(ExportDriver, EveryExportLeavesTheSettingsHostRectsZoomAndPanAsItFoundThem) {
   HostSession session;
@@ -212,6 +230,13 @@ TEST(ExportDriver, EveryExportLeavesTheSettingsHostRectsZoomAndPanAsItFoundThem)
     gParams->cubeSide = gParams->faceSize = 24;
     gParams->psdWidth = 40;
     gParams->psdHeight = 20;
+    gParams->brickLayers = 10;
+    // The brick sphere command writes its statistics page and LDraw model.
+    gParams->spherePlan = 0;
+    gParams->sphereStats = gParams->LDraw = 1;
+    // The texture renders with its gaps transparent, and the tabs off.
+    gParams->transparentGaps = 0;
+    gParams->tabs = 20.0f;
     for (const ExportCase& c : kEveryExport) {
       SCOPED_TRACE(c.name);
       const std::string folder = ExportFolder();
@@ -229,7 +254,7 @@ TEST(ExportDriver, EveryExportLeavesTheSettingsHostRectsZoomAndPanAsItFoundThem)
                                           reinterpret_cast<uint8_t*>(gParams) + sizeof(ParameterRecord));
       const HostView before = TakeHostView();
       uint8_t cancel = 0;
-      EXPECT_EQ(ExportKindToFile(engine, gParams, c.kind, &path, &cancel), kExportOk) << ExportMessage();
+      EXPECT_EQ(RunCommand(engine, c, &path, &cancel), kExportOk) << ExportMessage();
       EXPECT_EQ(ExportMessage(), std::string());
       EXPECT_EQ(FilesIn(folder), c.written);
       ExpectSameView(before, TakeHostView());

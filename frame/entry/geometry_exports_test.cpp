@@ -197,14 +197,10 @@ TEST_F(GeometryExports, AssimpLoadsTheObjWithItsOneMaterialAndTexture) {
   Run([&](MainDialog* d) {
     SelectOutput(d, kOutputCube);
     tabs = d->params->tabs;
-    const DialogScriptCommand noGaps = {kScriptCheck, kIdTransparentGaps, 0, 0, nullptr};
-    ASSERT_EQ(PlayScriptCommand(d, noGaps), kScriptPlayed);
-    ASSERT_EQ(d->params->transparentGaps, 0);
     for (const auto& n : names) Press(d, kIdExportFaces, File(n.chosen), kRadioGeometry);
-    // The export put the tabs, the output and the gaps back.
+    // The export put the tabs and the output back.
     EXPECT_EQ(d->params->tabs, tabs);
     EXPECT_EQ(d->params->output, kOutputCube);
-    EXPECT_EQ(d->params->transparentGaps, 0);
   });
   for (const auto& n : names) {
     SCOPED_TRACE(n.chosen);
