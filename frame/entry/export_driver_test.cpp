@@ -416,6 +416,27 @@ TEST(ExportDriver, TheProgressWindowRunsTheJobAndABusyOrCancelledExportWritesNot
   });
 }
 
+TEST(ExportDriver, TheHostsAbortCancelsASpherePlanAndWritesNothing) {
+  HostSession session;
+  session.image = SmoothPanoramaImage(64, 32, 3, false, 8);
+  session.options.abortRequested = true;
+  bool exported = false;
+  // The run itself ends cancelled afterwards.
+  RunSourceTest(session, [&](EngineState* engine) {
+    InstallSchedulerHost();
+    const std::string folder = ExportFolder();
+    gParams->brickLayers = 5;
+    uint8_t cancel = 0;
+    const PathRecord path = PathOf(folder + "/plan.psd");
+    EXPECT_EQ(ExportKindToFile(engine, gParams, kExportKindSpherePlan, &path, &cancel), kExportBusyOrCancelled);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_TRUE(FilesIn(folder).empty());
+    exported = true;
+    return true;
+  });
+  EXPECT_TRUE(exported);
+}
+
 TEST(ExportDriver, DocumentsTooLargeAreRefusedBeforeRendering) {
   HostSession session;
   session.image = SmoothPanoramaImage(64, 32, 3, false, 32);
