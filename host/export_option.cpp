@@ -39,8 +39,8 @@ const ExportKindName kExportKinds[kExportKindNames] = {
      "the brick sphere's statistics page and LDraw model: FILE\n"
      "                     with .html and with .ldr"},
     {"polyhedron", kButtonFaces, kRadioGeometry,
-     "the output's polyhedron as a Wavefront .obj with its .mtl\n"
-     "                     and .jpg texture, and an .stl, beside FILE"},
+     "the output's polyhedron: FILE a Wavefront .obj, with its\n"
+     "                     .mtl, its .jpg texture and an .stl beside it"},
 };
 
 bool ParseExportCommand(const std::string& text, HostDialogCommand& command, std::string& error) {
