@@ -10,7 +10,6 @@
 #include "export/text_out.h"
 #include "frame/engine_state.h"
 #include "frame/parameter_record.h"
-#include "frame/path_utils.h"
 #include "frame/render_driver.h"
 #include "render/imaging/pixel_access.h"
 #include "render/imaging/tiled_image.h"
@@ -176,7 +175,7 @@ int16_t ExportBrickSphereFiles(EngineState* engine, ParameterRecord* params, con
   CountBrickColours(&model, ws->brickColourTotals, ws->brickColourVisible);
   if (statistics) {
     PathRecord page;
-    ChangeExtension(path, &page, ".html", 0);
+    CompanionPath(path, ".html", false, &page, nullptr);
     const int16_t written = WriteTextFile(&page, [&](TextOut* out) {
       WriteSphereStatistics(out, model.layerCount, ws->brickColourTotals, ws->brickColourVisible);
     });
@@ -184,7 +183,7 @@ int16_t ExportBrickSphereFiles(EngineState* engine, ParameterRecord* params, con
   }
   if (ldraw) {
     PathRecord ldr;
-    ChangeExtension(path, &ldr, ".ldr", 0);
+    CompanionPath(path, ".ldr", false, &ldr, nullptr);
     // A failure before keeps its message.
     char kept[640];
     std::snprintf(kept, sizeof kept, "%s", ExportMessage());

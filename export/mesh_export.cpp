@@ -12,7 +12,6 @@
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
-#include "frame/path_utils.h"
 #include "nets/poly_net.h"
 #include "projection/net_catalogue.h"
 #include "projection/projection_names.h"
@@ -197,15 +196,11 @@ int16_t ExportPolyhedronObj(EngineState* engine, ParameterRecord* params, const 
   // The companions' names: the OBJ's name made safe once, for every file
   // and every link between them.
   PathRecord jpgPath, mtlPath, stlPath;
-  ChangeExtension(objPath, &jpgPath, ".jpg", 1);
-  ChangeExtension(objPath, &mtlPath, ".mtl", 1);
-  ChangeExtension(objPath, &stlPath, ".stl", 1);
-  if (jpgPath.path[0] == '\0' || mtlPath.path[0] == '\0' || stlPath.path[0] == '\0')
+  char base[kPathCapacity];
+  if (!CompanionPath(objPath, ".jpg", true, &jpgPath, base) || !CompanionPath(objPath, ".mtl", true, &mtlPath, nullptr) ||
+      !CompanionPath(objPath, ".stl", true, &stlPath, nullptr))
     return ReportExportFailure(kFileOpenFailed, "the names beside %s would be longer than %d characters",
                                objPath->path, static_cast<int>(kPathCapacity - 1));
-  char base[kPathCapacity];
-  FileNameFromPath(base, jpgPath.path);
-  StripExtension(base);
 
   const float tabs = params->tabs;
   const int32_t output = params->output;
