@@ -11,6 +11,7 @@
 #include "frame/engine_state.h"
 #include "frame/parameter_record.h"
 #include "frame/render_driver.h"
+#include "platform/cursors.h"
 #include "render/imaging/pixel_access.h"
 #include "render/imaging/tiled_image.h"
 
@@ -163,7 +164,11 @@ int16_t ExportBrickSphereFiles(EngineState* engine, ParameterRecord* params, con
 
   BrickModel model = {};
   model.blockHandle = -1;
-  if (!BuildBrickModelOfSettings(engine, &model)) {
+  // Building and sampling a large sphere takes a moment.
+  SetWaitCursor();
+  const bool built = BuildBrickModelOfSettings(engine, &model);
+  SetArrowCursor();
+  if (!built) {
     FreeBrickModel(&model);
     const int16_t failure =
         ReportExportFailure(kExportNoImage, "the brick sphere of %d layers could not be built (no image, or not "
