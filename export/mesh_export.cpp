@@ -74,7 +74,9 @@ WrittenTriangle WriteOrder(const PolyNet* net, int32_t t) {
   return w;
 }
 
-void PutFloat(TextOut* out, const char* lead, float value) { TextOutPrintf(out, "%s%.8f", lead, static_cast<double>(value)); }
+void PutFloat(TextOut* out, const char* lead, float value) {
+  TextOutPrintf(out, "%s%.8f", lead, static_cast<double>(value));
+}
 
 void PutVector(TextOut* out, const char* tag, const Vec3& v) {
   TextOutPut(out, tag);
@@ -197,7 +199,8 @@ int16_t ExportPolyhedronObj(EngineState* engine, ParameterRecord* params, const 
   // and every link between them.
   PathRecord jpgPath, mtlPath, stlPath;
   char base[kPathCapacity];
-  if (!CompanionPath(objPath, ".jpg", true, &jpgPath, base) || !CompanionPath(objPath, ".mtl", true, &mtlPath, nullptr) ||
+  if (!CompanionPath(objPath, ".jpg", true, &jpgPath, base) ||
+      !CompanionPath(objPath, ".mtl", true, &mtlPath, nullptr) ||
       !CompanionPath(objPath, ".stl", true, &stlPath, nullptr))
     return ReportExportFailure(kFileOpenFailed, "the names beside %s would be longer than %d characters",
                                objPath->path, static_cast<int>(kPathCapacity - 1));

@@ -256,7 +256,8 @@ TEST_F(GeometryExports, TheTexturesGapsAreFilledFromTheFacesAroundThem) {
   // the black of a transparent pixel is left anywhere.
   size_t backdrop = 0, black = 0;
   for (size_t i = 0; i < rgb.size(); i += 3) {
-    const int r = static_cast<uint8_t>(rgb[i]), g = static_cast<uint8_t>(rgb[i + 1]), b = static_cast<uint8_t>(rgb[i + 2]);
+    const int r = static_cast<uint8_t>(rgb[i]), g = static_cast<uint8_t>(rgb[i + 1]);
+    const int b = static_cast<uint8_t>(rgb[i + 2]);
     if (g > 235 && r < 20 && b < 20) ++backdrop;
     if (r < 12 && g < 12 && b < 12) ++black;
   }
