@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "dialog/control_table.h"
+#include "export/brick_files.h"
 #include "export/export_driver.h"
 #include "export/export_layout.h"
+#include "export/mesh_export.h"
 #include "frame/engine_state.h"
 #include "frame/parameter_record.h"
 #include "frame/path_utils.h"
@@ -76,6 +78,8 @@ bool OptionDialogTakesRadio(int32_t buttonId, int32_t radio) {
   if (radio == 0) return true;
   if (buttonId == kIdExportResult) return radio >= kRadioSameSize && radio <= kRadioCustomSize;
   if (buttonId == kIdExportFaces) return radio >= kRadioFaceImages && radio <= kRadioFaceMap;
+  if (buttonId == kIdExportBrickSphere)
+    return radio >= kBrickResultPlan && radio <= (kBrickResultPlan | kBrickResultStatistics | kBrickResultLDraw);
   return false;
 }
 
@@ -155,9 +159,32 @@ bool ChooseExportFaces(MainDialog* dialog) {
     case kRadioFaceMap:
       ExportToChosenFile(dialog, kExportKindFaceMap);
       break;
-    default:
-      if (gFile != nullptr && gFile[0] != '\0') Failed("the export of 3D geometry (.obj and .stl) is not built yet");
+    default: {
+      // The geometry: the OBJ's name, the texture, MTL and STL beside it.
+      PathRecord path;
+      if (!AskSaveFile(dialog, &path)) break;
+      uint8_t cancel = 0;
+      if (ExportPolyhedronObj(dialog->engine, p, &path, &cancel) != kExportOk) Failed(ExportMessage());
       break;
+    }
   }
+  return true;
+}
+
+bool ChooseBrickSphere(MainDialog* dialog) {
+  ParameterRecord* p = dialog->params;
+  if (gRadio != 0) {
+    p->spherePlan = (gRadio & kBrickResultPlan) != 0 ? 1 : 0;
+    p->sphereStats = (gRadio & kBrickResultStatistics) != 0 ? 1 : 0;
+    p->LDraw = (gRadio & kBrickResultLDraw) != 0 ? 1 : 0;
+  }
+  // OK.
+  p->brickLayers = ClampBrickLayers(p->brickLayers);
+  p->brickColorset = static_cast<int32_t>(static_cast<uint32_t>(p->brickColorset) & kBrickAllColours);
+  if (p->spherePlan == 0 && p->sphereStats == 0 && p->LDraw == 0) return true;
+  PathRecord path;
+  if (!AskSaveFile(dialog, &path)) return true;
+  uint8_t cancel = 0;
+  if (ExportBrickSphereFiles(dialog->engine, p, &path, &cancel) != kExportOk) Failed(ExportMessage());
   return true;
 }

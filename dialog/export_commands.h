@@ -1,7 +1,7 @@
 // The main dialog's export commands: the option dialogs of the result at a
-// chosen size (CHOOSEPSDWITHSIZE), the cube map (CHOOSECUBE) and the
-// polyhedron exports (CHOOSEEXPORTFACES), then the Save dialog and the
-// export. There are no windows for them yet: an option dialog is confirmed
+// chosen size (CHOOSEPSDWITHSIZE), the cube map (CHOOSECUBE), the
+// polyhedron exports (CHOOSEEXPORTFACES) and the brick sphere
+// (CHOOSEPSDLEGO), then the Save dialog and the export. There are no windows for them yet: an option dialog is confirmed
 // as it opens, or with the radio button that a dialog script picks, and the
 // Save dialog takes the script's file, or is cancelled when there is none.
 #pragma once
@@ -17,6 +17,11 @@ constexpr int32_t kRadioCustomSize = 12;       // "Custom size in pixels:"
 constexpr int32_t kRadioFaceImages = 4;        // CHOOSEEXPORTFACES: "Export images of all faces"
 constexpr int32_t kRadioGeometry = 5;          // "Export 3D geometry to .obj and .stl files"
 constexpr int32_t kRadioFaceMap = 6;           // "Export equirectangular map of faces"
+// CHOOSEPSDLEGO has check boxes for its results; a script names the ones it
+// ticks (the others cleared) by these bits in place of a radio button.
+constexpr int32_t kBrickResultPlan = 1;        // "Sphere plan"
+constexpr int32_t kBrickResultStatistics = 2;  // "Sphere statistics"
+constexpr int32_t kBrickResultLDraw = 4;       // "LDraw file"
 
 // What a dialog script answers the windows that the next command opens: the
 // files of its file dialogs, one line each in the order they open (none
@@ -58,3 +63,7 @@ void RefuseFacesExport(MainDialog* dialog);
 bool ChoosePsdWithSize(MainDialog* dialog);
 bool ChooseCube(MainDialog* dialog);
 bool ChooseExportFaces(MainDialog* dialog);
+// The brick sphere: the layers clamped to 3..150, then the plan's document,
+// the statistics page and the LDraw model the settings ask for, the text
+// files beside the file the Save dialog gives.
+bool ChooseBrickSphere(MainDialog* dialog);

@@ -18,6 +18,7 @@
 #include "frame/settings_thumbnail.h"
 #include "projection/net_catalogue.h"
 #include "projection/projection_names.h"
+#include "render/imaging/hole_fill.h"
 #include "render/imaging/tiled_image.h"
 
 namespace {
@@ -47,16 +48,11 @@ int16_t WriteFailed(const PathRecord* path) {
 
 bool Cancelled(const uint8_t* cancel) { return cancel != nullptr && *cancel != 0; }
 
-// The kinds whose renders are not built yet answer with a refusal, and so
-// do the faces and the face map of an output without faces to export.
+// The faces, the face map and the texture of an output without faces to
+// export answer with a refusal.
 bool KindAvailable(const ParameterRecord* params) {
   switch (static_cast<uint32_t>(params->exportKind)) {
-    case kExportKindSpherePlan:
-      Fail(kExportUnavailable, "the sphere plan needs the brick sphere's plan layers, which are not built yet");
-      return false;
     case kExportKindPolyhedronTexture:
-      Fail(kExportUnavailable, "the polyhedron texture export is not built yet");
-      return false;
     case kExportKindPolyhedronFaces:
     case kExportKindFaceMap:
       if (HasExportableNet(params->output)) return true;
@@ -230,6 +226,24 @@ int16_t WriteOneDocument(EngineState* engine, ParameterRecord* params, const Pat
   return PublishExportFile(&file) == kFileOk ? kExportOk : WriteFailed(path);
 }
 
+// The plan's layers are drawn from one model of the current settings,
+// counted into the Workspace's colour statistics once the document is
+// written.
+int16_t WriteSpherePlan(EngineState* engine, ParameterRecord* params, const PathRecord* path, const uint8_t* cancel,
+                        ExportLayout* layout) {
+  int16_t result = kExportOk;
+  if (!BuildBrickModelOfSettings(engine, &layout->brick)) {
+    result = Fail(kExportNoImage, "the brick sphere of %d layers could not be built (not enough memory)",
+                  static_cast<int>(layout->layers));
+  } else {
+    result = WriteOneDocument(engine, params, path, cancel, layout);
+    Workspace* ws = engine->workspace;
+    if (result == kExportOk) CountBrickColours(&layout->brick, ws->brickColourTotals, ws->brickColourVisible);
+  }
+  FreeBrickModel(&layout->brick);
+  return result;
+}
+
 // A JPEG has at most 65,535 pixels a side; the encoder's buffer takes six
 // bytes a pixel within 2 GB.
 bool JpegHolds(int32_t width, int32_t height) {
@@ -248,6 +262,16 @@ bool EndsWithNoCase(const char* text, const char* end) {
 }  // namespace
 
 const char* ExportMessage() { return gMessage; }
+
+void ClearExportMessage() { gMessage[0] = '\0'; }
+
+int16_t ReportExportFailure(int16_t code, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(gMessage, sizeof gMessage, format, args);
+  va_end(args);
+  return code;
+}
 
 void SetExportProgressWindow(const ExportProgressWindow* window) {
   gWindow = window != nullptr ? *window : ExportProgressWindow{};
@@ -307,8 +331,12 @@ int16_t ExportLayeredPsd(EngineState* engine, ParameterRecord* params, const Pat
   } else {
     engine->exportLayersTotal = static_cast<uint32_t>(layout.layers);
     engine->exportLayersDone = 0;
-    result = layout.kind == kExportKindCubeMap ? WriteCubeMap(engine, params, path, cancel, &layout)
-                                               : WriteOneDocument(engine, params, path, cancel, &layout);
+    if (layout.kind == kExportKindCubeMap)
+      result = WriteCubeMap(engine, params, path, cancel, &layout);
+    else if (layout.kind == kExportKindSpherePlan)
+      result = WriteSpherePlan(engine, params, path, cancel, &layout);
+    else
+      result = WriteOneDocument(engine, params, path, cancel, &layout);
   }
   EndJob(engine, &frame);
   return result;
@@ -339,7 +367,17 @@ int16_t ExportFlatImageFile(EngineState* engine, ParameterRecord* params, const 
     if (!CreateExportImage(engine, image, layout.width, layout.height, kPixelRGBA8)) {
       result = kExportNoImage;
     } else {
-      RenderExportImage(engine, params, image);
+      if (layout.kind == kExportKindPolyhedronTexture) {
+        // The net page with its gaps transparent, then filled from the
+        // faces around them, so no seam of the solid shows the backdrop.
+        const int32_t gaps = params->transparentGaps;
+        params->transparentGaps = 1;
+        RenderExportImage(engine, params, image);
+        params->transparentGaps = gaps;
+        FillHoles(image);
+      } else {
+        RenderExportImage(engine, params, image);
+      }
       const int16_t written = WriteExportJpeg(image, file.file, static_cast<int32_t>(layout.kind));
       if (written != kFileOk) result = WriteFailed(path);
       engine->exportLayersDone = 1;

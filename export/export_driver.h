@@ -29,6 +29,10 @@ constexpr int16_t kExportUnavailable = -97;      // the export needs what is not
 
 // What the last job reported, for the user: empty after a success.
 const char* ExportMessage();
+// For the exports outside the jobs: forgets the last message, or records
+// why an export failed and answers code.
+void ClearExportMessage();
+int16_t ReportExportFailure(int16_t code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // The dialog's progress window: run opens it modally; its timer runs
 // RunPendingExportJob and the window closes itself after the job.

@@ -1,7 +1,9 @@
 #include "export/export_file.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "frame/path_utils.h"
 #include "platform/files.h"
 
 int16_t OpenExportFile(const PathRecord* target, ExportFile* out) {
@@ -49,4 +51,24 @@ void DiscardExportFile(ExportFile* file) {
   CloseExportFile(file);
   if (file->fresh.path[0] != '\0') PlatformRemoveFile(file->fresh.path);
   file->fresh.path[0] = '\0';
+}
+
+bool CompanionPath(const PathRecord* chosen, const char* extension, bool safeName, PathRecord* out, char* base) {
+  const char* path = chosen->path;
+  const size_t n = BoundedLength(path, kPathCapacity - 1);
+  size_t nameAt = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (path[i] == '\\' || path[i] == '/') nameAt = i + 1;
+  char name[kPathCapacity];
+  std::memcpy(name, path + nameAt, n - nameAt);
+  name[n - nameAt] = '\0';
+  StripExtension(name);
+  if (safeName) MakeSafeFileName(name);
+  out->path[0] = '\0';
+  if (base != nullptr) base[0] = '\0';
+  if (nameAt + std::strlen(name) + std::strlen(extension) >= static_cast<size_t>(kPathCapacity)) return false;
+  std::memcpy(out->path, path, nameAt);
+  std::snprintf(out->path + nameAt, kPathCapacity - nameAt, "%s%s", name, extension);
+  if (base != nullptr) std::snprintf(base, kPathCapacity, "%s", name);
+  return true;
 }

@@ -29,3 +29,11 @@ int16_t PublishExportFile(ExportFile* file);
 
 // Closes the file and deletes it.
 void DiscardExportFile(ExportFile* file);
+
+// The file beside the chosen one with its extension replaced by extension
+// (".html"), its name made safe when safeName is set (spaces become
+// underscores, then the name is sanitised, once); both '\\' and '/' end a
+// folder, and the extension is looked for in the file's name alone. base,
+// when given, receives the new name without folder or extension. False
+// (and an empty path) when the result would be too long.
+bool CompanionPath(const PathRecord* chosen, const char* extension, bool safeName, PathRecord* out, char* base);

@@ -122,7 +122,16 @@ void LayoutSingleImage(const EngineState* engine, const ParameterRecord* params,
 
 bool ComputeExportLayout(EngineState* engine, const ParameterRecord* params, ExportLayout* layout) {
   const uint32_t kind = static_cast<uint32_t>(params->exportKind);
+  layout->brick = {};
+  layout->brick.blockHandle = -1;
   switch (kind) {
+    case kExportKindSpherePlan: {
+      LayoutSingleImage(engine, params, layout);
+      layout->layers = ClampBrickLayers(params->brickLayers);
+      const int32_t side = 9 * BrickLayerWidth(layout->layers, params->brickPlates != 0 ? 1 : 0) + 1;
+      layout->width = layout->height = side;
+      return true;
+    }
     case kExportKindCubeMap:
       LayoutSingleImage(engine, params, layout);
       layout->layers = kCubeFaceCount;

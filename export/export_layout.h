@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "export/codec/metadata.h"  // the ExportKind values that choose keywords
+#include "projection/brick_model.h"
 
 struct EngineState;
 struct ParameterRecord;
@@ -33,6 +34,7 @@ struct ExportLayout {
   uint32_t kind;       // the ExportKind
   int32_t depthCode;   // kDepth8, kDepth16 or kDepth32
   int32_t faceId;      // the cube face 1..6 of a cube-map file, -1 otherwise
+  BrickModel brick;    // the sphere plan's model, built before its first layer
 };
 
 // The host image's depth as a depth code (8-bit when it is none of the three).
@@ -44,12 +46,13 @@ int32_t HostDepthCode();
 // and twice the face size by the face size for a face map.
 void LayoutSingleImage(const EngineState* engine, const ParameterRecord* params, ExportLayout* layout);
 
-// The layout of the ExportKind in params. The polyhedron faces take one
+// The layout of the ExportKind in params. A sphere plan takes one layer per
+// brick layer (the setting clamped to 3..150), each 9 x the cells across a
+// layer + 1 pixels square; its model is left without cells. The polyhedron faces take one
 // layer per face group of the output's net, the face size shortened along
 // one side by the height-to-width ratio of the widest face at its narrowest
 // turn; the turns and the faces' centres go into the Workspace for the
-// one-face renders. False for a kind that cannot be laid out here (the
-// sphere plan, which needs the brick model).
+// one-face renders. False for a kind that cannot be laid out.
 bool ComputeExportLayout(EngineState* engine, const ParameterRecord* params, ExportLayout* layout);
 
 // The name of layer index (from 1): "1 bottom" ... "N top" for sphere plans,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "export/brick_files.h"
 #include "export/export_layout.h"
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
@@ -73,6 +74,11 @@ CubeFaceView CubeFaceViewOf(int32_t face) {
 void RenderExportLayer(EngineState* engine, ParameterRecord* params, TiledImage* image, int32_t layerIndex,
                        const ExportLayout* layout) {
   switch (layout->kind) {
+    case kExportKindSpherePlan:
+      DrawBrickPlanLayer(&layout->brick, image, layerIndex);
+      // The host's abort cancels the plan at the next layer.
+      if (HostAbortRequested() && engine->workspace != nullptr) engine->workspace->exportCancel = 1;
+      break;
     case kExportKindCubeMap: RenderCubeFace(engine, params, image, layout->faceId); break;
     case kExportKindPolyhedronFaces: RenderPolyhedronFace(engine, params, image, layerIndex); break;
     case kExportKindFaceMap: RenderFaceMap(engine, params, image); break;

@@ -20,7 +20,8 @@ struct CubeFaceView {
 };
 CubeFaceView CubeFaceViewOf(int32_t face);
 
-// Picks the wrapper by the layout's kind; layerIndex counts from 1.
+// Picks the wrapper by the layout's kind; layerIndex counts from 1. A
+// sphere plan's layer is drawn from the layout's brick model.
 void RenderExportLayer(EngineState* engine, ParameterRecord* params, TiledImage* image, int32_t layerIndex,
                        const ExportLayout* layout);
 // The whole output image as the settings say, over a copy of the source

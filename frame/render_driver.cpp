@@ -4,7 +4,10 @@
 #include "frame/output_compositing.h"
 #include "frame/plugin_state.h"
 #include "frame/source_import.h"
+#include "projection/output_ids.h"
+#include "projection/projection_view.h"
 #include "render/imaging/tiled_image.h"
+#include "render/render_prep.h"
 #include "render/render_settings.h"
 #include "render/source_prep.h"
 #include "render/tile_job.h"
@@ -172,4 +175,25 @@ void RunRenderAndRestore(VRect savedArea, HostState* savedState, SettingsSnapsho
   RestoreRenderArea(savedArea);
   RestoreHostState(savedState, engine);
   RestoreSettingsSnapshot(snapshot);
+}
+
+bool BuildBrickModelOfSettings(EngineState* engine, BrickModel* model) {
+  if (model != nullptr) model->cells = nullptr;
+  if (engine == nullptr || engine->workspace == nullptr || model == nullptr || !EnsureSourceImage(engine)) return false;
+  RenderSettings settings = SettingsOfRender(engine);
+  // The view of the brick preview samples the source as the settings say,
+  // with the settings' own angles, and builds no net.
+  settings.view.outputId = kOutputBrickPreview;
+  settings.view.viewDefaults = 0;
+  const bool prepared = PrepareSource(settings);
+  bool built = false;
+  if (prepared) {
+    ProjectionView view = {};
+    view.source = settings.view.source;
+    SetupView(settings.view, true, &view);
+    built = BuildBrickModel(model, &view, settings);
+  }
+  // What the preparation built for the source goes as after a render.
+  ReleaseCaches(engine);
+  return built;
 }

@@ -10,6 +10,7 @@
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
 
+struct BrickModel;
 struct EngineState;
 
 // Output mode 0 (the host's image) or 1 (the PreviewBuffer).
@@ -28,3 +29,10 @@ void RunRenderAndRestore(VRect savedArea, HostState* savedState, SettingsSnapsho
 // image could not be created (status 226, host result 999) or the import
 // failed.
 bool EnsureSourceImage(EngineState* engine);
+
+// The brick sphere of the current settings in the caller's model, its
+// colours sampled from the source as a render samples it (the input
+// projection, flip, hemisphere squash and view angles of the settings).
+// False when the source could not be read or prepared or the model's cells
+// could not be allocated; the model then has no cells. The caller frees it.
+bool BuildBrickModelOfSettings(EngineState* engine, BrickModel* model);

@@ -6,7 +6,9 @@
 // dialogs that the command opens, one line each in the order they open
 // (none left: the user cancels the dialog), and its value
 // picks a radio button, by id, of the option dialog it opens (0: the
-// dialog is confirmed as it opens). Once the commands are played, the
+// dialog is confirmed as it opens); the brick sphere's dialog takes the
+// results to tick as bits instead (1 the sphere plan, 2 the statistics
+// page, 4 the LDraw model). Once the commands are played, the
 // dialog ends with OK unless a command ended it. The plug-in reports each
 // command's outcome, and why a command that ran failed; after a command that
 // cannot be played or failed it cancels.

@@ -6,11 +6,17 @@ namespace {
 
 // The dialog's export buttons and its option dialogs' radio buttons.
 constexpr int32_t kButtonResult = 40;
+constexpr int32_t kButtonBrickSphere = 64;
 constexpr int32_t kButtonCubeMap = 65;
 constexpr int32_t kButtonFaces = 83;
 constexpr int32_t kRadioFaceImages = 4;
+constexpr int32_t kRadioGeometry = 5;
 constexpr int32_t kRadioFaceMap = 6;
 constexpr int32_t kRadioSameSize = 10;
+// The brick sphere's results, ticked by bits: the plan, the statistics
+// page, the LDraw model.
+constexpr int32_t kBrickPlanOnly = 1;
+constexpr int32_t kBrickTextFiles = 2 | 4;
 
 }  // namespace
 
@@ -26,6 +32,15 @@ const ExportKindName kExportKinds[kExportKindNames] = {
      "the result at the export dialog's size (a fresh run: the\n"
      "                     input's)"},
     {"face map", kButtonFaces, kRadioFaceMap, "an equirectangular map of the polyhedron's faces"},
+    {"sphere plan", kButtonBrickSphere, kBrickPlanOnly,
+     "the brick sphere's building plan, one layer per brick layer\n"
+     "                     (--set \"brick layers=N\", \"brick plates=on\", ...)"},
+    {"brick sphere", kButtonBrickSphere, kBrickTextFiles,
+     "the brick sphere's statistics page and LDraw model: FILE\n"
+     "                     with .html and with .ldr"},
+    {"polyhedron", kButtonFaces, kRadioGeometry,
+     "the output's polyhedron: FILE a Wavefront .obj, with its\n"
+     "                     .mtl, its .jpg texture and an .stl beside it"},
 };
 
 bool ParseExportCommand(const std::string& text, HostDialogCommand& command, std::string& error) {

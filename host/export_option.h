@@ -17,7 +17,7 @@ struct ExportKindName {
 };
 
 // The kinds, as the dialog names them.
-constexpr int32_t kExportKindNames = 5;
+constexpr int32_t kExportKindNames = 8;
 extern const ExportKindName kExportKinds[kExportKindNames];
 
 // False with a message for the user when the text is not KIND=FILE.

@@ -52,12 +52,8 @@ void PrepareProjectionTables(RenderTile* tile) {
       // Only the first tile of a job builds the model, while no worker
       // reads it; a model whose block could not be allocated stays without
       // cells for the whole job.
-      if (tile->plan.tileIndex == 0 && view->brick != nullptr && view->brick->cells == nullptr) {
-        CreateBrickModel(view->brick, settings.brickLayers, static_cast<uint8_t>(settings.brickPlates),
-                         static_cast<uint8_t>(settings.brickDiffusion), static_cast<uint32_t>(settings.brickColorset));
-        BuildRotationMatrix(view->longitude, view->latitude, view->spin, view->rotation);
-        FillBrickModel(view->brick, *view, view->rotation, settings.faceImages);
-      }
+      if (tile->plan.tileIndex == 0 && view->brick != nullptr && view->brick->cells == nullptr)
+        BuildBrickModel(view->brick, view, settings);
       break;
     case kTableEggArc:
       // The ellipsoid's arc table, or the egg's.
@@ -90,6 +86,15 @@ void PrepareProjectionTables(RenderTile* tile) {
   // The Mollweide input's table.
   if (InputRowOf(view->inputId).table == kInputTableMollweide && view->mollweideTable != nullptr)
     MollweideTheta(0.0f, view->mollweideTable);
+}
+
+bool BuildBrickModel(BrickModel* model, ProjectionView* view, const RenderSettings& settings) {
+  CreateBrickModel(model, settings.brickLayers, static_cast<uint8_t>(settings.brickPlates),
+                   static_cast<uint8_t>(settings.brickDiffusion), static_cast<uint32_t>(settings.brickColorset));
+  if (model == nullptr || model->cells == nullptr) return false;
+  BuildRotationMatrix(view->longitude, view->latitude, view->spin, view->rotation);
+  FillBrickModel(model, *view, view->rotation, settings.faceImages);
+  return true;
 }
 
 void PrepareTileRow(RenderTile* tile, ProjectionView* view, int32_t y) {

@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev
   g++-mingw-w64-x86-64-posix wine wine64 xvfb
-  imagemagick proj-bin jpeginfo exiv2 libimage-exiftool-perl admesh
+  imagemagick proj-bin jpeginfo exiv2 libimage-exiftool-perl admesh assimp-utils
   ffmpeg python3-psd-tools tidy
 )
 missing=()

@@ -108,15 +108,21 @@ TEST_F(DialogExports, ACancelledSaveDialogWritesNothingAndAFailedExportSaysWhy) 
     ASSERT_NE(FailedExportMessage(), nullptr);
     EXPECT_NE(std::string(FailedExportMessage()).find("missing/cube_d.psd"), std::string::npos);
     // The faces button only beeps for a map projection; for a solid the
-    // geometry export is not built yet.
+    // geometry goes nowhere when its folder is missing.
     EXPECT_EQ(Press(d, kIdExportFaces, folder_ + "/faces.psd"), kScriptCommandFailed);
     EXPECT_NE(std::string(FailedExportMessage()).find("no polyhedron faces"), std::string::npos);
     const DialogScriptCommand cube = {kScriptSelect, kIdOutputList, 0, 7, nullptr};
     ASSERT_EQ(PlayScriptCommand(d, cube), kScriptPlayed);
     ASSERT_EQ(p->output, 7);
-    EXPECT_EQ(Press(d, kIdExportFaces, folder_ + "/cube.obj", kRadioGeometry), kScriptCommandFailed);
-    EXPECT_NE(std::string(FailedExportMessage()).find("not built yet"), std::string::npos);
+    EXPECT_EQ(Press(d, kIdExportFaces, folder_ + "/missing/cube.obj", kRadioGeometry), kScriptCommandFailed);
+    EXPECT_NE(std::string(FailedExportMessage()).find("missing/cube.jpg"), std::string::npos)
+        << FailedExportMessage();
     EXPECT_EQ(p->exportFacesChoice, 1);
+    // The brick sphere's text files likewise.
+    EXPECT_EQ(Press(d, kIdExportBrickSphere, folder_ + "/missing/sphere", kBrickResultStatistics | kBrickResultLDraw),
+              kScriptCommandFailed);
+    EXPECT_NE(std::string(FailedExportMessage()).find("missing/sphere.html"), std::string::npos)
+        << FailedExportMessage();
     // The faces as the option dialog opens with its last choice, the
     // geometry: nothing is asked without a file.
     EXPECT_EQ(Press(d, kIdExportFaces, ""), kScriptPlayed);

@@ -19,8 +19,10 @@
 #endif
 
 #include "export/codec/maker.h"
+#include "export/brick_files.h"
 #include "export/export_layout.h"
 #include "export/export_renders.h"
+#include "export/mesh_export.h"
 #include "export/test_psd_tools.h"
 #include "frame/entry/source_test_host.h"
 #include "frame/render_driver.h"
@@ -179,12 +181,16 @@ void ExpectSameView(const HostView& a, const HostView& b) {
   EXPECT_EQ(a.mode, b.mode);
 }
 
+// How a command runs its export once its file is chosen.
+enum class Command { kind, polyhedron, brickSphere };
+
 struct ExportCase {
   const char* name;
   uint32_t kind;
   const char* file;
   std::vector<std::string> written;
   int32_t output;  // the output projection the export needs, 0 any
+  Command command = Command::kind;
 };
 
 const ExportCase kEveryExport[] = {
@@ -196,7 +202,19 @@ const ExportCase kEveryExport[] = {
     {"result", kExportKindResult, "Orbimap 2 result.psd", {"Orbimap 2 result.psd"}, 0},
     {"result as JPEG", kExportKindResult, "result.jpeg", {"result.jpeg"}, 0},
     {"face map", kExportKindFaceMap, "Polyhedron.psd", {"Polyhedron.psd"}, 7},
+    {"sphere plan", kExportKindSpherePlan, "Sphere plan.psd", {"Sphere plan.psd"}, 0},
+    {"polyhedron", kExportKindPolyhedronTexture, "My Cube.obj",
+     {"My Cube.obj", "My_Cube.jpg", "My_Cube.mtl", "My_Cube.stl"}, 7, Command::polyhedron},
+    {"brick sphere", kExportKindSpherePlan, "sphere", {"sphere.html", "sphere.ldr"}, 0, Command::brickSphere},
 };
+
+int16_t RunCommand(EngineState* engine, const ExportCase& c, const PathRecord* path, uint8_t* cancel) {
+  switch (c.command) {
+    case Command::polyhedron: return ExportPolyhedronObj(engine, gParams, path, cancel);
+    case Command::brickSphere: return ExportBrickSphereFiles(engine, gParams, path, cancel);
+    default: return ExportKindToFile(engine, gParams, c.kind, path, cancel);
+  }
+}
 
 TEST(ExportDriver, EveryExportLeavesTheSettingsHostRectsZoomAndPanAsItFoundThem) {
   HostSession session;
@@ -212,6 +230,13 @@ TEST(ExportDriver, EveryExportLeavesTheSettingsHostRectsZoomAndPanAsItFoundThem)
     gParams->cubeSide = gParams->faceSize = 24;
     gParams->psdWidth = 40;
     gParams->psdHeight = 20;
+    gParams->brickLayers = 10;
+    // The brick sphere command writes its statistics page and LDraw model.
+    gParams->spherePlan = 0;
+    gParams->sphereStats = gParams->LDraw = 1;
+    // The texture renders with its gaps transparent, and the tabs off.
+    gParams->transparentGaps = 0;
+    gParams->tabs = 20.0f;
     for (const ExportCase& c : kEveryExport) {
       SCOPED_TRACE(c.name);
       const std::string folder = ExportFolder();
@@ -229,7 +254,7 @@ TEST(ExportDriver, EveryExportLeavesTheSettingsHostRectsZoomAndPanAsItFoundThem)
                                           reinterpret_cast<uint8_t*>(gParams) + sizeof(ParameterRecord));
       const HostView before = TakeHostView();
       uint8_t cancel = 0;
-      EXPECT_EQ(ExportKindToFile(engine, gParams, c.kind, &path, &cancel), kExportOk) << ExportMessage();
+      EXPECT_EQ(RunCommand(engine, c, &path, &cancel), kExportOk) << ExportMessage();
       EXPECT_EQ(ExportMessage(), std::string());
       EXPECT_EQ(FilesIn(folder), c.written);
       ExpectSameView(before, TakeHostView());
@@ -391,18 +416,33 @@ TEST(ExportDriver, TheProgressWindowRunsTheJobAndABusyOrCancelledExportWritesNot
   });
 }
 
-TEST(ExportDriver, ExportsThatNeedWhatIsNotBuiltAndDocumentsTooLargeAreRefusedBeforeRendering) {
+TEST(ExportDriver, TheHostsAbortCancelsASpherePlanAndWritesNothing) {
+  HostSession session;
+  session.image = SmoothPanoramaImage(64, 32, 3, false, 8);
+  session.options.abortRequested = true;
+  bool exported = false;
+  // The run itself ends cancelled afterwards.
+  RunSourceTest(session, [&](EngineState* engine) {
+    InstallSchedulerHost();
+    const std::string folder = ExportFolder();
+    gParams->brickLayers = 5;
+    uint8_t cancel = 0;
+    const PathRecord path = PathOf(folder + "/plan.psd");
+    EXPECT_EQ(ExportKindToFile(engine, gParams, kExportKindSpherePlan, &path, &cancel), kExportBusyOrCancelled);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_TRUE(FilesIn(folder).empty());
+    exported = true;
+    return true;
+  });
+  EXPECT_TRUE(exported);
+}
+
+TEST(ExportDriver, DocumentsTooLargeAreRefusedBeforeRendering) {
   HostSession session;
   session.image = SmoothPanoramaImage(64, 32, 3, false, 32);
   WithEngine(session, [&](EngineState* engine) {
     const std::string folder = ExportFolder();
     uint8_t cancel = 0;
-    for (const uint32_t kind : {kExportKindSpherePlan, kExportKindPolyhedronTexture}) {
-      SCOPED_TRACE(kind);
-      const PathRecord path = PathOf(folder + "/refused.psd");
-      EXPECT_EQ(ExportKindToFile(engine, gParams, kind, &path, &cancel), kExportUnavailable);
-      EXPECT_NE(std::string(ExportMessage()).find("not built yet"), std::string::npos) << ExportMessage();
-    }
     // 30,000 x 30,000 pixels of four floats: 14.4 GB of layer data.
     gParams->psdWidth = gParams->psdHeight = 30000;
     const PathRecord path = PathOf(folder + "/huge.psd");
@@ -640,8 +680,21 @@ TEST(ExportLayout, LayersAndTheirNamesFollowTheKind) {
     ASSERT_TRUE(ComputeExportLayout(engine, gParams, &layout));
     EXPECT_EQ(layout.layers, 1);  // a net without faces
     EXPECT_STREQ(LayerName(3, &layout), "face 3");
+    // Sphere plans: a layer per brick layer, the count clamped to 3..150,
+    // 9 pixels a cell and one more.
     gParams->exportKind = kExportKindSpherePlan;
-    EXPECT_FALSE(ComputeExportLayout(engine, gParams, &layout));
+    struct {
+      int32_t layers, plates, layoutLayers, side;
+    } const plans[] = {{20, 0, 20, 217}, {20, 1, 20, 73}, {200, 1, 150, 541}, {-5, 0, 3, 28}};
+    for (const auto& c : plans) {
+      gParams->brickLayers = c.layers;
+      gParams->brickPlates = c.plates;
+      ASSERT_TRUE(ComputeExportLayout(engine, gParams, &layout));
+      EXPECT_EQ(layout.layers, c.layoutLayers) << c.layers;
+      EXPECT_EQ(layout.width, c.side) << c.layers;
+      EXPECT_EQ(layout.height, c.side) << c.layers;
+      EXPECT_EQ(layout.brick.cells, nullptr);
+    }
   });
   // Sphere plans: one layer is the top; twenty run from the bottom.
   ExportLayout plan = {};
