@@ -499,8 +499,5 @@ void TriangleToDirection(int32_t t, float x, float y, float outDirection[3], uin
 // point lies off the patch's real solutions.
 bool SolveBilinearParameter(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Vec2& point, double A,
                             double B, double K, double& result);
-// The net view's ray casts against the solid are not built yet: every ray
-// misses.
-void RayCastFaces(const double direction[3], const PolyNet* net, uint8_t* outside, FaceLookup* lookup);
 // Frees the sweep entries of a tile job's two lookups (either may be null).
 void FreeFaceSweeps(FaceLookup* outputLookup, FaceLookup* inputLookup);
