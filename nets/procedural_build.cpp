@@ -1,5 +1,6 @@
 // The builder of every procedural shape id.
 #include "nets/geodesic.h"
+#include "nets/point_set.h"
 #include "nets/procedural_solids.h"
 
 bool BuildProceduralSolid(PolyNet* net, int32_t shapeId, BufferProcs* bufferProcs, uint8_t fineDetail) {
@@ -23,6 +24,10 @@ bool BuildProceduralSolid(PolyNet* net, int32_t shapeId, BufferProcs* bufferProc
   }
   if (SphericonArgsOf(shapeId, sphericon)) {
     BuildSphericon(net, bufferProcs, sphericon.n, sphericon.k, sphericon.plus, sphericon.hVariant);
+    return true;
+  }
+  if (IsPointSetShape(shapeId)) {
+    BuildPointSetSolid(net, bufferProcs, shapeId);
     return true;
   }
   return false;
