@@ -18,7 +18,10 @@ namespace {
 
 struct NetOwner {
   std::unique_ptr<PolyNet> net = std::make_unique<PolyNet>();
-  NetOwner() { InitNet(net.get()); }
+  NetOwner() {
+    InitNet(net.get());
+    SetNetParams(net.get(), 0.75f, 0.165f);
+  }
   ~NetOwner() { FreeNetArrays(net.get(), nullptr); }
   NetOwner(const NetOwner&) = delete;
   NetOwner& operator=(const NetOwner&) = delete;

@@ -1,4 +1,5 @@
 // The builder of every procedural shape id.
+#include "nets/dual_shapes.h"
 #include "nets/geodesic.h"
 #include "nets/point_set.h"
 #include "nets/procedural_solids.h"
@@ -13,6 +14,8 @@ bool BuildProceduralSolid(PolyNet* net, int32_t shapeId, BufferProcs* bufferProc
     case 73: BuildTattoo(net, bufferProcs, 3); return true;
     case 74: case 154: BuildTattoo(net, bufferProcs, 5); return true;
     case 76: BuildThirtysphere(net, bufferProcs); return true;
+    case 77: BuildRhombicHexecontahedron(net, bufferProcs, 8); return true;
+    case 78: BuildRhombicHexecontahedron(net, bufferProcs, 9); return true;
     case 79: BuildSurface79(net, bufferProcs); return true;
     case 80: BuildDevtet(net, bufferProcs); return true;
     case 81: BuildConictet(net, bufferProcs); return true;
@@ -24,6 +27,10 @@ bool BuildProceduralSolid(PolyNet* net, int32_t shapeId, BufferProcs* bufferProc
   }
   if (SphericonArgsOf(shapeId, sphericon)) {
     BuildSphericon(net, bufferProcs, sphericon.n, sphericon.k, sphericon.plus, sphericon.hVariant);
+    return true;
+  }
+  if (IsDualShape(shapeId)) {
+    BuildDualShapeById(net, bufferProcs, shapeId);
     return true;
   }
   if (IsPointSetShape(shapeId)) {

@@ -108,6 +108,16 @@ struct ClosedCase {
 
 const ClosedCase kClosedCases[] = {
     {"thirtysphere", 76, 62, 132, 72},
+    {"rhombic hexecontahedron A", 77, 62, 120, 60},
+    {"rhombic hexecontahedron B", 78, 62, 120, 60},
+    {"Calliope", 211, 0, 0, 0},
+    {"Clio", 212, 0, 0, 0},
+    {"Urania", 219, 0, 0, 0},
+    {"Thalia", 214, 0, 0, 0},
+    {"curlicue 1", 264, 0, 0, 0},
+    {"curlicue 10", 273, 0, 0, 0},
+    {"curlicue 21", 284, 0, 0, 0},
+    {"curlicue 33", 296, 0, 0, 0},
     {"devtet", 80, 62, 180, 120},
     {"conictet", 81, 182, 540, 360},
     {"geodesic 4 I 2", 84, 10, 24, 16},
