@@ -145,6 +145,17 @@ const ClosedCase kClosedCases[] = {
     {"sphericon 8/1/H", 144, 0, 0, 0},
     {"sphericon 10/2/H", 147, 0, 0, 0},
     {"sphericon 11/5", 153, 0, 0, 0},
+    {"YangTet", 165, 0, 0, 364},
+    {"YangTet wide", 167, 0, 0, 364},
+    {"Tribox", 169, 0, 0, 0},
+    {"pentbox", 171, 0, 0, 0},
+    {"YangOct", 174, 0, 0, 0},
+    {"YangCube", 175, 0, 0, 0},
+    {"squirclecube", 178, 0, 0, 0},
+    {"YangDodecahedron", 179, 0, 0, 0},
+    {"YangIcosahedron", 182, 0, 0, 0},
+    {"squarebox B", 184, 0, 0, 0},
+    {"squirclebox A", 187, 0, 0, 0},
 };
 
 class ClosedSolid : public ::testing::TestWithParam<ClosedCase> {};
