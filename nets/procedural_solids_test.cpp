@@ -532,3 +532,35 @@ TEST(ProceduralSolids, AdmeshFindsOneSoundPart) {
   }
 #endif
 }
+
+// The tab triangles of a companion's net are copied to the same page
+// positions, with their placed faces and groups; its face triangles are
+// not.
+TEST(CompanionTriangles, CopiesEveryTabTriangle) {
+  NetOwner companion;
+  BuildNet(companion.net.get(), 18, kNetModeWhole, kFitToPage, 0.0, nullptr, 1);
+  int32_t tabs = 0;
+  for (int32_t t = 0; t < companion.net->triangleCount; ++t) tabs += companion.net->triangles[t].extra;
+  ASSERT_GT(tabs, 0);
+  ASSERT_LT(tabs, companion.net->triangleCount);
+  NetOwner owner;
+  CopyCompanionTriangles(companion.net.get(), owner.net.get());
+  const PolyNet& net = *owner.net;
+  ASSERT_EQ(net.triangleCount, tabs);
+  int32_t i = 0;
+  for (int32_t t = 0; t < companion.net->triangleCount; ++t) {
+    const NetTriangle& from = companion.net->triangles[t];
+    if (!from.extra) continue;
+    const NetTriangle& to = net.triangles[i++];
+    EXPECT_EQ(to.extra, 1);
+    EXPECT_EQ(to.placedFace, from.placedFace);
+    for (int32_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(net.pageVertices[to.corners[k]].x, companion.net->pageVertices[from.corners[k]].x);
+      EXPECT_EQ(net.pageVertices[to.corners[k]].y, companion.net->pageVertices[from.corners[k]].y);
+    }
+  }
+  // A companion without triangles adds nothing.
+  NetOwner empty, target;
+  CopyCompanionTriangles(empty.net.get(), target.net.get());
+  EXPECT_EQ(target.net->triangleCount, 0);
+}
