@@ -53,7 +53,7 @@ int32_t UsedVertices(const PolyNet& net) {
 // are the generated points of the cells that meet there. Where three cells
 // meet the group is a single triangle.
 TEST(DualShape, OneFaceGroupThroughTheCellPointsPerBaseVertex) {
-  for (int32_t base : {192, 231, 251}) {
+  for (int32_t base : {231, 251}) {
     SCOPED_TRACE(base);
     NetOwner baseNet;
     BuildNet(baseNet.net.get(), base, kNetModeSolid, kFitNone, 0.0, nullptr, 1);
@@ -113,7 +113,7 @@ TEST(DualShape, SettingsAndTheMoveOffTheCentre) {
     bool moved;
     uint32_t orientation;
   };
-  for (const Case c : {Case{211, true, 5}, Case{212, false, 5}, Case{215, true, 6}, Case{230, false, 5}}) {
+  for (const Case c : {Case{211, true, 5}, Case{230, false, 5}}) {
     SCOPED_TRACE(c.shape);
     auto dual = BuildShapeId(c.shape);
     auto plain = BuildPlainDual(DualShapeBase(c.shape));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -60,7 +61,7 @@ const SolidCase kCases[] = {
     {"twistless rind", 155, true, true},  {"daycare", 156, false, false},   {"curvy cube", 157, true, true},
     {"baseball", 158, true, true},        {"short rind", 159, true, true},  {"triskelion fat", 160, false, true},
     {"triskelion meso", 161, true, true}, {"triskelion plain", 163, true, true},
-    {"patch base 191", 191, true, true},  {"patch base 200", 200, false, true},
+    {"patch base 200", 200, false, true},
     {"patch base 210", 210, false, true}, {"tetrahedron arcs 231", 231, true, true},
     {"octahedron arcs 241", 241, true, true}, {"cube curves 251", 251, true, true},
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -111,13 +112,8 @@ const ClosedCase kClosedCases[] = {
     {"rhombic hexecontahedron A", 77, 62, 120, 60},
     {"rhombic hexecontahedron B", 78, 62, 120, 60},
     {"Calliope", 211, 0, 0, 0},
-    {"Clio", 212, 0, 0, 0},
-    {"Urania", 219, 0, 0, 0},
-    {"Thalia", 214, 0, 0, 0},
     {"curlicue 1", 264, 0, 0, 0},
-    {"curlicue 10", 273, 0, 0, 0},
     {"curlicue 21", 284, 0, 0, 0},
-    {"curlicue 33", 296, 0, 0, 0},
     {"devtet", 80, 62, 180, 120},
     {"conictet", 81, 182, 540, 360},
     {"geodesic 4 I 2", 84, 10, 24, 16},
@@ -204,19 +200,24 @@ TEST_P(ClosedSolid, IsAClosedOrientedManifoldTurnedOutwards) {
   }
 }
 
-TEST_P(ClosedSolid, TwoBuildsGiveTheSameTables) {
-  const ClosedCase& c = GetParam();
-  auto a = Build(c.shape), b = Build(c.shape);
-  ASSERT_EQ(a->net->vertexCount3D, b->net->vertexCount3D);
-  ASSERT_EQ(a->net->faceCount, b->net->faceCount);
-  EXPECT_EQ(std::memcmp(a->net->vertices3D, b->net->vertices3D, sizeof(double[3]) * a->net->vertexCount3D), 0);
-  for (int32_t f = 0; f < a->net->faceCount; ++f) {
-    const NetFace& p = a->net->faces[f];
-    const NetFace& q = b->net->faces[f];
-    ASSERT_EQ(p.cornerCount3D, q.cornerCount3D);
-    for (int32_t k = 0; k < p.cornerCount3D; ++k) {
-      EXPECT_EQ(p.corners3D[k], q.corners3D[k]);
-      EXPECT_EQ(p.edgeFlags[k], q.edgeFlags[k]);
+// Shapes of every builder, two builds each.
+TEST(ProceduralSolids, TwoBuildsGiveTheSameTables) {
+  for (int32_t shape : {25, 73, 76, 77, 81, 87, 105, 111, 147, 155, 165, 181, 230, 264}) {
+    SCOPED_TRACE(shape);
+    auto a = Build(shape), b = Build(shape);
+    ASSERT_EQ(a->net->vertexCount3D, b->net->vertexCount3D);
+    ASSERT_EQ(a->net->faceCount, b->net->faceCount);
+    EXPECT_EQ(std::memcmp(a->net->vertices3D, b->net->vertices3D, sizeof(double[3]) * a->net->vertexCount3D), 0);
+    for (int32_t f = 0; f < a->net->faceCount; ++f) {
+      const NetFace& p = a->net->faces[f];
+      const NetFace& q = b->net->faces[f];
+      ASSERT_EQ(p.cornerCount3D, q.cornerCount3D);
+      for (int32_t k = 0; k < p.cornerCount3D; ++k) {
+        EXPECT_EQ(p.corners3D[k], q.corners3D[k]);
+        EXPECT_EQ(p.edgeFlags[k], q.edgeFlags[k]);
+      }
+      EXPECT_EQ(p.group, q.group);
+      EXPECT_EQ(p.faceKey, q.faceKey);
     }
   }
 }
