@@ -276,3 +276,35 @@ TEST(PointSetSolid, TracersRecordCurveSegments) {
   EXPECT_EQ(last, first);
   EXPECT_EQ(middle, first);
 }
+
+// The unshifted triskelions keep a third of a turn about the axis: their
+// points, and their cells' corners up to the merge tolerance.
+TEST(PointSetSolid, TriskelionsKeepAThirdOfATurn) {
+  const auto turn = [](Vec3 p) {
+    RotateAboutY(p, 6.283185307179586 / 3.0);
+    return p;
+  };
+  for (int32_t shape : {161, 163, 164}) {
+    SCOPED_TRACE(shape);
+    PointList points;
+    PointSetOptions options;
+    InitPointSetOptions(options);
+    GeneratePointSet(&points.head, options, shape);
+    ASSERT_GT(GeomListCount(&points.head), 3);
+    for (const GeomNode* p = points.head.next; !p->isHead; p = p->next) {
+      const Vec3 image = turn({p->point[0], p->point[1], p->point[2]});
+      bool found = false;
+      for (const GeomNode* q = points.head.next; !q->isHead && !found; q = q->next)
+        found = Vec3Distance(image, {q->point[0], q->point[1], q->point[2]}) < 1e-6;
+      EXPECT_TRUE(found);
+    }
+    auto owner = Build(shape);
+    const PolyNet& net = *owner->net;
+    for (int32_t v = 0; v < net.vertexCount3D; ++v) {
+      const Vec3 image = turn(GetVertex3D(v, &net));
+      bool found = false;
+      for (int32_t w = 0; w < net.vertexCount3D && !found; ++w) found = Vec3Distance(image, GetVertex3D(w, &net)) < 0.0025;
+      EXPECT_TRUE(found) << v;
+    }
+  }
+}
