@@ -114,6 +114,9 @@ void ResetNet(PolyNet* net) {
   // of an earlier one.
   for (NetFace& face : net->faces) ResetFace(face);
   for (uint16_t& cluster : net->groupCluster) cluster = 0xFFFF;
+  std::memset(net->groupCornerLists, 0xFF, sizeof(net->groupCornerLists));
+  std::memset(net->pieceCornerLists, 0xFF, sizeof(net->pieceCornerLists));
+  std::memset(net->clusterPieces, 0xFF, sizeof(net->clusterPieces));
   net->discCount = 0;
   ClearTriangles(net);
   // Page vertices that no face of the new build reaches show no direction

@@ -24,6 +24,7 @@ constexpr int32_t kNetMaxCorners = 10;
 constexpr int32_t kNetMaxPieces = 24;
 constexpr int32_t kNetMaxGroups = 200;
 constexpr int32_t kNetMaxDiscs = 99;
+constexpr int32_t kNetCornerListSize = 20;
 constexpr int32_t kNetAnchorCount = 121;
 // The anchor table's first slot of the 2D vertices where a builder's anchor
 // vertices (slots 1 on) landed.
@@ -57,6 +58,8 @@ enum NetError : int32_t {
   kNetErrorDuplicateFace = 8,
   kNetErrorPiecesFull = 9,
   kNetErrorVertexIndex = 10,
+  kNetErrorGroupRange = 11,
+  kNetErrorDiscsFull = 12,
 };
 
 // Edge flag bits of a 3D edge.
@@ -203,6 +206,12 @@ struct PolyNet {
   int32_t pieceFaceCounts[kNetMaxPieces + 1];
   uint8_t groupStarted[kNetMaxGroups];
   uint16_t groupCluster[kNetMaxGroups];
+  // The paired shapes' clustering: vertices recorded per group, the central
+  // corners of each base face (entry f + 1), and the base faces (f + 1) a
+  // group's corners touch; 65535 an empty slot.
+  uint16_t groupCornerLists[kNetMaxGroups][kNetCornerListSize];
+  uint16_t pieceCornerLists[kNetMaxPieces + 1][kNetCornerListSize];
+  uint16_t clusterPieces[kNetMaxGroups][2];
   uint8_t statusIsPiece;
   uint8_t statusIsLayer;
   uint8_t statusAsHole;
@@ -499,8 +508,5 @@ void TriangleToDirection(int32_t t, float x, float y, float outDirection[3], uin
 // point lies off the patch's real solutions.
 bool SolveBilinearParameter(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Vec2& point, double A,
                             double B, double K, double& result);
-// The net view's ray casts against the solid are not built yet: every ray
-// misses.
-void RayCastFaces(const double direction[3], const PolyNet* net, uint8_t* outside, FaceLookup* lookup);
 // Frees the sweep entries of a tile job's two lookups (either may be null).
 void FreeFaceSweeps(FaceLookup* outputLookup, FaceLookup* inputLookup);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "nets/poly_net.h"
+#include "nets/procedural_solids.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ uint32_t PatchVariantMask(int32_t shape) {
 
 bool HasSeveralPieces(const PolyNet* net) { return net->pieceCount >= 2 && net->relinkPieces; }
 
-void BuildShape(PolyNet* net, int32_t shapeId, BufferProcs* bufferProcs, uint8_t) {
+void BuildShape(PolyNet* net, int32_t shapeId, BufferProcs* bufferProcs, uint8_t fineDetail) {
   net->shapeId = shapeId;
   const BuiltinNet* row = BuiltinNetOf(shapeId);
   if (row != nullptr) {
@@ -258,6 +259,8 @@ void BuildShape(PolyNet* net, int32_t shapeId, BufferProcs* bufferProcs, uint8_t
       net->pieceOrientation = 1;
       if (shapeId == 79) net->mirrorXY = 0;
     }
+    // The solid alone: its pieces wait on the unfolder.
+    BuildProceduralSolid(net, shapeId, bufferProcs, fineDetail);
   }
   if (IsSectorMappedShape(shapeId)) {
     net->sectorMapped = 1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "nets/ray_cast.h"
 #include "projection/brick_model.h"
 #include "projection/input_projections.h"
 #include "projection/mapped_point.h"
@@ -85,7 +86,9 @@ void LookUpNet(float u, float v, const ProjectionView* view, const PolyNet* net,
     // solid.
     UvToVectorF(u, v, direction);
     ApplyRotation3(view->rotation, -1, direction);
-    const double ray[3] = {direction.x, direction.y, direction.z};
+    // Faces run counter-clockwise seen from outside: the cast reaches
+    // their outer side along the negated direction.
+    const double ray[3] = {-direction.x, -direction.y, -direction.z};
     uint8_t rayOutside = 1;
     RayCastFaces(ray, net, &rayOutside, lookup);
     outside = rayOutside != 0;
