@@ -114,6 +114,7 @@ void ResetNet(PolyNet* net) {
   // of an earlier one.
   for (NetFace& face : net->faces) ResetFace(face);
   for (uint16_t& cluster : net->groupCluster) cluster = 0xFFFF;
+  for (auto& pieces : net->clusterPieces) pieces[0] = pieces[1] = 0xFFFF;
   net->discCount = 0;
   ClearTriangles(net);
   // Page vertices that no face of the new build reaches show no direction

@@ -278,4 +278,19 @@ void BuildShape(PolyNet* net, int32_t shapeId, BufferProcs* bufferProcs, uint8_t
   }
   // Shapes whose data or builder this tree does not hold yet stay empty.
   if (HasBuiltinData(row)) PlaceBuiltinNet(net, *row);
+  if (net->procedural && net->faceCount > 0) FinishProceduralShape(net);
+}
+
+void FinishProceduralShape(PolyNet* net) {
+  UnfoldPieces(net);
+  // Small pieces are joined to a neighbour across one of their outline
+  // edges, and the solid is unfolded again.
+  if (net->pieceCount > 1 && net->relinkPieces) {
+    ComputeFaceGeometry(net);
+    for (int32_t p = 0; p <= kNetMaxPieces; ++p)
+      if (net->pieceFaceCounts[p] > 0 && net->pieceFaceCounts[p] <= net->facesPerPiece) ChoosePieceJoinEdge(net, p);
+    net->tableUnfolded = 0;
+    UnfoldPieces(net);
+  }
+  net->vertexCount2D = MaxUsedNetVertex(net) + 1;
 }
