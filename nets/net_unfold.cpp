@@ -77,8 +77,11 @@ void UnfoldPieces(PolyNet* net) {
 }
 
 bool UnfoldPiece(PolyNet* net, int32_t piece) {
+  // A 25th piece is refused; that is a failure only when a face is left
+  // for it.
   if (piece > kNetMaxPieces) {
-    net->errorCode = kNetErrorPiecesFull;
+    if (FirstUnplacedFace(net, piece) >= 0 || (net->preferStartMarks && FirstMarkedUnplacedFace(net, piece) >= 0))
+      net->errorCode = kNetErrorPiecesFull;
     return false;
   }
   if (net->pairFirstMember == 1) {
