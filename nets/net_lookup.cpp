@@ -331,15 +331,6 @@ void FindNetTriangle(float outDirection[3], const PolyNet* net, void* context, f
   }
 }
 
-void RayCastFaces(const double[3], const PolyNet*, uint8_t* outside, FaceLookup* lookup) {
-  *outside = 1;
-  lookup->hit = 0;
-  lookup->onTab = 0;
-  lookup->tabFace = -1;
-  lookup->direction[0] = 1.0;
-  lookup->direction[1] = lookup->direction[2] = 0.0;
-}
-
 void FreeFaceSweeps(FaceLookup* outputLookup, FaceLookup* inputLookup) {
   for (FaceLookup* lookup : {outputLookup, inputLookup}) {
     // A lookup whose sweep was never made a list holds no entries.

@@ -604,8 +604,23 @@ void TriangleToDirection(int32_t t, float x, float y, float outDirection[3], uin
 // point lies off the patch's real solutions.
 bool SolveBilinearParameter(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Vec2& point, double A,
                             double B, double K, double& result);
-// The net view's ray casts against the solid are not built yet: every ray
-// misses.
+// Ray casts from the solid's centre along a direction against the face
+// triangles of the lookup's sweep list (tried after the two triangles hit
+// last): the hit triangle in the lookup's lastTriangle, the outside flag
+// cleared on a hit, and with the weights those of corners 0, 1 and 2.
 void RayCastFaces(const double direction[3], const PolyNet* net, uint8_t* outside, FaceLookup* lookup);
+void RayCastFacesWeights(const double direction[3], const PolyNet* net, uint8_t* outside, FaceLookup* lookup,
+                         double* w0, double* w1, double* w2);
+bool TryRayTriangle(int32_t t, const PolyNet* net, FaceLookup* lookup, uint8_t* outside, const double direction[3]);
+// Whether the ray passes through the triangle a, b, c as seen from the
+// origin: its corners run clockwise seen from outside, boundaries included.
+bool RayThroughTriangleCone(const double a[3], const double b[3], const double c[3], const double d[3]);
+float NegTripleProduct(const double p[3], const double q[3], const double r[3]);
+// The line through origin along direction against the triangle, both
+// windings: 1 with the line parameter and the weights of q1 and q2, else 0.
+int32_t RayTriangleIntersect(const double origin[3], const double direction[3], const double q0[3],
+                             const double q1[3], const double q2[3], double& t, double& u, double& v);
+// The page point w0 p0 + w1 p1 + w2 p2 of the triangle's corners, z 0.
+void TrianglePagePoint(int32_t t, double w0, double w1, double w2, double out[3], const PolyNet* net);
 // Frees the sweep entries of a tile job's two lookups (either may be null).
 void FreeFaceSweeps(FaceLookup* outputLookup, FaceLookup* inputLookup);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "nets/poly_net.h"
 #include "projection/lazy_tables.h"
 #include "projection/sphere/conformal_maps.h"
 
@@ -370,12 +371,26 @@ void ProjectSpinner(bool guessWidth, const Vec3F& d, float eu, float aspect, Inp
   SplitAtBackSeam(p);
 }
 
-// The soccer input samples a polyhedral model built by the nets; until the
-// nets can cast rays into that model, no direction is covered.
-void ProjectSoccer(const Vec3F&, const PolyNet*, FaceLookup*, InputPoint& p) {
+// The soccer input: a source drawn on the flat net of a polyhedral model.
+// The ray from the model's centre along the negated direction finds the
+// face triangle, and its weights the point on the model's page; each
+// triangle is a region of its own, so no filter reaches across a cut.
+void ProjectSoccer(const Vec3F& d, const PolyNet* net, FaceLookup* lookup, InputPoint& p) {
   p.u = 0.0f;
   p.v = 0.0f;
   p.outside = 1;
+  if (net == nullptr || lookup == nullptr) return;
+  const double ray[3] = {-static_cast<double>(d.x), -static_cast<double>(d.y), -static_cast<double>(d.z)};
+  uint8_t outside = 1;
+  double w0 = 0.0, w1 = 0.0, w2 = 0.0;
+  RayCastFacesWeights(ray, net, &outside, lookup, &w0, &w1, &w2);
+  if (outside || lookup->lastTriangle < 0) return;
+  double page[3];
+  TrianglePagePoint(lookup->lastTriangle, w0, w1, w2, page, net);
+  p.u = static_cast<float>((page[0] - net->pageRect[0]) * net->pageNormX);
+  p.v = static_cast<float>((page[1] - net->pageRect[2]) * net->pageNormY);
+  p.region = lookup->lastTriangle + 3;
+  p.outside = 0;
 }
 
 // The input projections by id, each as the handler its registry row names.
