@@ -427,4 +427,40 @@ TEST(Render, TheCubeAndIcosahedronNetsShowEveryDirection) {
   }
 }
 
+// Equirectangular to the soccer ball's net and back through the soccer
+// input gives the panorama again: every pixel whose direction the net shows
+// away from its cut edges comes back with its own direction. Near the cuts
+// the source's filter reaches past a face into the transparent page, so
+// those pixels (where the result is not opaque) are left out, and they are
+// few. Over the rest, a PSNR of the direction colours above 50 dB (about 65 as
+// built).
+TEST(Render, TheSoccerBallNetReadsBackThroughTheSoccerInput) {
+  HostSession net;
+  net.image = DirectionPanorama(1024, 512);
+  const HostImage before = net.image;
+  ASSERT_TRUE(RunScripted(net, {"output=soccer ball", "tabs=0", "latitude=0", "longitude=0", "spin=0"}).ok);
+  HostSession back;
+  back.image = net.image;
+  ASSERT_TRUE(RunScripted(back, {"input=soccer", "output=equirectangular", "latitude=0", "longitude=0", "spin=0"}).ok);
+  const HostImage& after = back.image;
+  ASSERT_EQ(after.width, before.width);
+  double squared = 0.0;
+  int64_t compared = 0, leftOut = 0;
+  for (int32_t y = 0; y < after.height; ++y)
+    for (int32_t x = 0; x < after.width; ++x) {
+      if (Sample(after, x, y, 3) < 0.999) {
+        ++leftOut;
+        continue;
+      }
+      for (int32_t c = 0; c < 3; ++c) {
+        const double d = Sample(after, x, y, c) - Sample(before, x, y, c);
+        squared += d * d;
+      }
+      ++compared;
+    }
+  const double psnr = 10.0 * std::log10(3.0 * compared / squared);
+  EXPECT_LT(leftOut, (compared + leftOut) / 20);
+  EXPECT_GT(psnr, 50.0);
+}
+
 }  // namespace
