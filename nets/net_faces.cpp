@@ -310,6 +310,7 @@ void LinkSolidFaces(PolyNet* net) {
       }
     }
   }
+  ChooseCutEdges(net);
 }
 
 double EdgeLength3D(const PolyNet* net, int32_t f, int32_t k) {

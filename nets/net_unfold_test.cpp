@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -414,6 +415,163 @@ TEST(ArrangePieces, MovePieceOntoEdge) {
   EXPECT_NEAR(net->vertices2D[4][0], 0.0, 1e-5);
   EXPECT_NEAR(net->vertices2D[4][1], 2.0, 1e-5);
   EXPECT_EQ(net->vertices2D[1][0], 2.0);
+}
+
+// The cut edges of a solid: each as (face, edge) of its lower-numbered
+// face, cut on either side.
+std::set<std::pair<int32_t, int32_t>> CutEdges(const PolyNet& net) {
+  std::set<std::pair<int32_t, int32_t>> cuts;
+  for (int32_t f = 0; f < net.faceCount; ++f)
+    for (int32_t k = 0; k < net.faces[f].cornerCount3D; ++k) {
+      int32_t g, e;
+      if (!EdgeNeighbour(f, k, g, e, &net) || g < f) continue;
+      if ((net.faces[f].edgeFlags[k] | net.faces[g].edgeFlags[e]) & kEdgeCut) cuts.insert({f, k});
+    }
+  return cuts;
+}
+
+// Face 0's own edges, as CutEdges names them.
+std::set<std::pair<int32_t, int32_t>> EdgesOfFaceZero(const PolyNet& net) {
+  std::set<std::pair<int32_t, int32_t>> edges;
+  for (int32_t k = 0; k < net.faces[0].cornerCount3D; ++k) edges.insert({0, k});
+  return edges;
+}
+
+struct CutModeCase {
+  const char* name;
+  uint32_t mode;
+  uint32_t keyOfFaceZero;  // the other faces have key 0
+  uint8_t sliverCut;       // of face 0
+  bool cutsFaceZero;       // every edge of face 0 is cut, and nothing else
+};
+
+// On a cube, with face 0 keyed apart from the rest.
+TEST(CutModes, KeysDecideTheCutsOnACube) {
+  const CutModeCase cases[] = {
+      {"mode 1, keys 2 apart", 1, 2, 0, true},
+      {"mode 1, keys 1 apart", 1, 1, 0, false},
+      {"mode 7, keys 3 apart", 7, 3, 0, false},
+      {"mode 7, keys 4 apart", 7, 4, 0, true},
+      {"mode 1, key -101 is never cut", 1, static_cast<uint32_t>(-101), 0, false},
+      {"mode 1, key -101 on a sliver-cut face", 1, static_cast<uint32_t>(-101), 1, true},
+      {"mode 3 on a sliver-cut face", 3, 5, 1, true},
+      {"mode 4, equal edges", 4, 5, 1, false},
+      {"mode 5, equal edges", 5, 5, 0, false},
+      {"mode 0", 0, 9, 0, false},
+      {"mode 6", 6, 9, 0, false},
+  };
+  for (const CutModeCase& c : cases) {
+    std::unique_ptr<PolyNet, NetDeleter> net(SolidOf(18).release());
+    for (int32_t f = 0; f < net->faceCount; ++f) {
+      net->faces[f].faceKey = f == 0 ? c.keyOfFaceZero : 0;
+      for (uint32_t& flags : net->faces[f].edgeFlags) flags = 0;
+    }
+    net->faces[0].sliverCut = c.sliverCut;
+    net->cutMode = c.mode;
+    LinkSolidFaces(net.get());
+    const auto cuts = CutEdges(*net);
+    if (c.cutsFaceZero) {
+      EXPECT_EQ(cuts, EdgesOfFaceZero(*net)) << c.name;
+    } else {
+      EXPECT_TRUE(cuts.empty()) << c.name;
+    }
+  }
+}
+
+// Mode 3 cuts a face's shortest edge, the first of equals, where the
+// neighbour has another key: on the cube, face 0's edge 0, and the first
+// edge of each neighbour that runs along face 0.
+TEST(CutModes, ShortestEdgeWhereTheKeyDiffers) {
+  std::unique_ptr<PolyNet, NetDeleter> net(SolidOf(18).release());
+  for (int32_t f = 0; f < net->faceCount; ++f) net->faces[f].faceKey = f == 0 ? 1 : 0;
+  net->cutMode = 3;
+  LinkSolidFaces(net.get());
+  std::set<std::pair<int32_t, int32_t>> expected = {{0, 0}};
+  for (int32_t g = 1; g < net->faceCount; ++g) {
+    int32_t h, e;
+    if (EdgeNeighbour(g, 0, h, e, net.get()) && h == 0) expected.insert({0, e});
+  }
+  EXPECT_EQ(CutEdges(*net), expected);
+}
+
+// Mode 9 on the deltoidal hexecontahedron, whose kites each touch one of
+// its twelve five-valent vertices: twelve groups of five kites, which
+// unfold as twelve pieces; a solid without five-valent vertices keeps its
+// groups.
+TEST(CutModes, GroupsRoundFiveValentVertices) {
+  std::unique_ptr<PolyNet, NetDeleter> net(SolidOf(5).release());
+  net->cutMode = 9;
+  LinkSolidFaces(net.get());
+  std::map<int32_t, int32_t> groups;
+  for (int32_t f = 0; f < net->faceCount; ++f) groups[net->faces[f].group] += 1;
+  ASSERT_EQ(groups.size(), 12u);
+  EXPECT_EQ(groups.begin()->first, 1);
+  EXPECT_EQ(groups.rbegin()->first, 12);
+  for (const auto& [group, faces] : groups) EXPECT_EQ(faces, 5) << "group " << group;
+  UnfoldPieces(net.get());
+  EXPECT_EQ(net->pieceCount, 12);
+  ExpectSoundUnfolding(*net, "twelve stars");
+  std::unique_ptr<PolyNet, NetDeleter> soccer(SolidOf(2).release());
+  soccer->cutMode = 9;
+  LinkSolidFaces(soccer.get());
+  for (int32_t f = 0; f < soccer->faceCount; ++f) EXPECT_EQ(soccer->faces[f].group, -1);
+}
+
+// Mode 8 on the rhombic triacontahedron (20 three-valent and 12 five-valent
+// vertices): its faces are paired into at most ten groups, which unfold as
+// pieces of their own; a face of group 0 (no pair) is left out.
+TEST(CutModes, FacePairsUnfoldAsPieces) {
+  std::unique_ptr<PolyNet, NetDeleter> net(SolidOf(8).release());
+  net->cutMode = 8;
+  LinkSolidFaces(net.get());
+  std::set<int32_t> groups;
+  for (int32_t f = 0; f < net->faceCount; ++f) {
+    const int32_t g = net->faces[f].group;
+    EXPECT_GE(g, 0);
+    EXPECT_LE(g, 10);
+    groups.insert(g);
+  }
+  EXPECT_GE(groups.size(), 2u);
+  UnfoldPieces(net.get());
+  ASSERT_GT(net->placedCount, 0);
+  for (int32_t q = 0; q < net->placedCount; ++q) {
+    const int32_t g = net->faces[net->faces[q].solidFace].group;
+    EXPECT_NE(g, 0);
+    EXPECT_EQ(net->faces[q].piece, g);
+  }
+}
+
+// A curve whose first segment runs along an edge cuts it, marks the start
+// on that face's side, makes the face the preferred start of the unfolding
+// and its previous edge join last.
+TEST(CutModes, CurvesMarkTheirEdges) {
+  std::unique_ptr<PolyNet, NetDeleter> net(SolidOf(18).release());
+  const int32_t f = 3;
+  const NetFace& face = net->faces[f];
+  GeomNode points, curve;
+  InitGeomList(&points);
+  InitGeomList(&curve);
+  const double origin[3] = {0.0, 0.0, 0.0};
+  GeomNode* b = NewGeomPointNode(origin, &points, static_cast<int32_t>(face.corners3D[2]));
+  GeomNode* a = NewGeomPointNode(origin, &points, static_cast<int32_t>(face.corners3D[1]));
+  GeomNode* segment = NewGeomNode(&curve);
+  // The segment runs from corner 2 to corner 1: against the face's edge 1.
+  segment->refA = b;
+  segment->refB = a;
+  segment->segFirst = 1;
+  MarkEdgesFromLists(&points, &curve, net.get());
+  EXPECT_EQ(CutEdges(*net).size(), 1u);
+  EXPECT_TRUE(face.edgeFlags[1] & kEdgeCut);
+  EXPECT_TRUE(face.edgeFlags[1] & kEdgeCurveStart);
+  EXPECT_TRUE(EdgeHasCurveStart(net.get(), f, 1));
+  EXPECT_TRUE(EdgeJoinLast(net.get(), f, 0));
+  EXPECT_FALSE(EdgeJoinLast(net.get(), f, 1));
+  EXPECT_EQ(face.preferredStart, 1);
+  EXPECT_EQ(net->preferStartMarks, 1);
+  UnfoldPieces(net.get());
+  EXPECT_EQ(net->faces[0].solidFace, f);
+  FreeGeomList(&points);
+  FreeGeomList(&curve);
 }
 
 }  // namespace

@@ -388,11 +388,23 @@ void CutEdge(PolyNet* net, int32_t f, int32_t k);
 void MarkEdgeSide(PolyNet* net, int32_t f, int32_t k, bool start, bool end, bool middle);
 
 // ---- Solid links -------------------------------------------------------------
-// Links every 3D edge to the face that runs along it the other way and
-// counts the faces on every vertex.
+// Links every 3D edge to the face that runs along it the other way, counts
+// the faces on every vertex and chooses the cut edges.
 void LinkSolidFaces(PolyNet* net);
 double EdgeLength3D(const PolyNet* net, int32_t f, int32_t k);
 Vec3 FaceCentroid3D(int32_t f, const PolyNet* net);
+// Cuts edges by the net's cut mode (0 and 6: none).
+void ChooseCutEdges(PolyNet* net);
+// Mode 8: faces tagged by their first three-valent corner, the tags paired
+// greedily, a pair's faces one group, cuts between the pairs.
+void CutByFacePairs(PolyNet* net);
+// Mode 9: each face takes the group of the last of its corners among the
+// first twelve five-valent vertices (j-th: group j + 1).
+void GroupAroundDegree5(PolyNet* net);
+// Cuts along every segment of the curve list (refA and refB name the 3D
+// vertices by their keys) and marks the curve's start, middle and end.
+void MarkEdgesFromLists(const GeomNode* pointList, const GeomNode* curveList, PolyNet* net);
+void MarkEdgesFromList(const GeomNode* segment, PolyNet* net);
 // 1.0 for face -1, 0.0 for a face without corners.
 double LongestEdge3D(const PolyNet* net, int32_t f);
 // The dot product of the normals of the face and of its neighbour across
