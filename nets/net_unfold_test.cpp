@@ -215,6 +215,39 @@ TEST(UnfoldCube, GrowsInRingsFromFaceZero) {
     EXPECT_EQ(net->faces[1 + k].generation, 1);
   }
   EXPECT_EQ(net->faces[5].generation, 2);
+  // The lookups between 2D and 3D vertices.
+  const uint32_t corner = net->faces[0].corners2D[0];
+  EXPECT_EQ(SolidVertexOf(net.get(), static_cast<int32_t>(corner)), static_cast<int32_t>(net->faces[0].corners3D[0]));
+  EXPECT_EQ(PieceVertexOf(net.get(), static_cast<int32_t>(net->faces[0].corners3D[0]), 1), static_cast<int32_t>(corner));
+  EXPECT_EQ(PieceVertexOf(net.get(), static_cast<int32_t>(net->faces[0].corners3D[0]), 2), -1);
+  int32_t unused = 0;
+  while (net->used2D[unused]) ++unused;
+  EXPECT_EQ(SolidVertexOf(net.get(), unused), -1);
+}
+
+// The join pass: an icosahedron cut along every edge falls into twenty
+// single faces; each piece of at most facesPerPiece faces gets one outline
+// edge un-cut and the second unfolding joins them; with facesPerPiece 0
+// nothing is joined.
+TEST(UnfoldJoins, SmallPiecesAreJoinedToANeighbour) {
+  for (const int32_t facesPerPiece : {0, 10}) {
+    std::unique_ptr<PolyNet, NetDeleter> net(SolidOf(23).release());
+    for (int32_t f = 0; f < net->faceCount; ++f)
+      for (int32_t k = 0; k < 3; ++k) CutEdge(net.get(), f, k);
+    net->relinkPieces = 1;
+    net->facesPerPiece = facesPerPiece;
+    FinishProceduralShape(net.get());
+    ExpectSoundUnfolding(*net, "joined");
+    EXPECT_EQ(net->placedCount, 20);
+    if (facesPerPiece == 0) {
+      EXPECT_EQ(net->pieceCount, 20);
+    } else {
+      EXPECT_LT(net->pieceCount, 20);
+      // Each piece un-cut one edge, so no piece is left on its own.
+      for (int32_t p = 1; p <= net->pieceCount; ++p) EXPECT_GE(net->pieceFaceCounts[p], 2) << "piece " << p;
+    }
+    EXPECT_EQ(net->vertexCount2D, MaxUsedNetVertex(net.get()) + 1);
+  }
 }
 
 // An edge cut on one side only is not crossed either.
