@@ -16,7 +16,8 @@ void RayCastFacesCore(const double direction[3], const PolyNet* net, uint8_t* ou
   lookup->direction[0] = 1.0;
   lookup->direction[1] = lookup->direction[2] = 0.0;
   lookup->tabTriangle = lookup->tabTriangleFace = -1;
-  if (GeomListCount(&lookup->sweep) <= 2) return;
+  // A lookup whose sweep was never made a list holds no triangles.
+  if (lookup->sweep.owner == nullptr || GeomListCount(&lookup->sweep) <= 2) return;
   const int32_t last = lookup->lastTriangle, previous = lookup->previousTriangle;
   bool found = TryRayTriangle(last, net, lookup, outside, direction) ||
                TryRayTriangle(previous, net, lookup, outside, direction);
