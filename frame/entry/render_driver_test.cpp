@@ -387,12 +387,24 @@ HostImage DirectionPanorama(int32_t width, int32_t height) {
   return image;
 }
 
-// Rendered through the plug-in's threads, the cube's and the icosahedron's
-// nets show every direction of the sphere somewhere on their faces: the
-// largest angle from a direction of a fine grid to the nearest shown one is
-// about a pixel's.
-TEST(Render, TheCubeAndIcosahedronNetsShowEveryDirection) {
-  for (const char* output : {"output=cube", "output=icosahedron"}) {
+// Rendered through the plug-in's threads, the built-in flat nets show every
+// direction of the sphere somewhere on their faces: the largest angle from a
+// direction of a fine grid to the nearest shown one is about a pixel's.
+// The spikeball's twenty pieces stand small on the page, so its pixels span
+// more of the sphere. The tetra tile (64) has no scripting name.
+TEST(Render, TheBuiltInFlatNetsShowEveryDirection) {
+  struct Case {
+    const char* output;
+    double degrees;
+  };
+  const Case cases[] = {{"output=cube", 2.0},      {"output=icosahedron", 2.0}, {"output=14 faces", 2.0},
+                        {"output=24 faces a", 2.0}, {"output=24 faces b", 2.0},  {"output=26 faces", 2.0},
+                        {"output=30 faces", 2.0},   {"output=soccer ball", 2.0}, {"output=32 faces", 2.0},
+                        {"output=38 faces", 2.0},   {"output=60 faces", 2.0},    {"output=62 faces", 2.0},
+                        {"output=balloon", 2.0},    {"output=paperlock", 2.0},   {"output=spikeball", 3.0},
+                        {"output=dodo", 2.0},       {"output=GID", 2.0},         {"output=square", 2.0},
+                        {"output=64", 2.0}};
+  for (const auto& [output, degrees] : cases) {
     SCOPED_TRACE(output);
     HostSession session;
     session.image = DirectionPanorama(512, 256);
@@ -423,7 +435,7 @@ TEST(Render, TheCubeAndIcosahedronNetsShowEveryDirection) {
       for (const auto& d : shown) best = std::max(best, d[0] * g[0] + d[1] * g[1] + d[2] * g[2]);
       worst = std::max(worst, std::acos(std::min(1.0, best)));
     }
-    EXPECT_LT(worst * 180.0 / kPiD, 2.0);
+    EXPECT_LT(worst * 180.0 / kPiD, degrees);
   }
 }
 
