@@ -607,4 +607,38 @@ TEST(CutModes, CurvesMarkTheirEdges) {
   FreeGeomList(&curve);
 }
 
+// Shape 77's ten pieces end in two rows of five: piece 6 starts the second
+// row under piece 1, left-aligned, 3% of the first row's height lower.
+TEST(ArrangePieces, TheSecondRowOfShape77) {
+  std::vector<std::vector<Vec2>> squares;
+  for (int32_t p = 0; p < 10; ++p) squares.push_back({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  auto net = PointNet(squares);
+  net->shapeId = 77;
+  ArrangePieces(net.get());
+  const Box first = BoxOf(*net, 1), sixth = BoxOf(*net, 6);
+  EXPECT_NEAR(sixth.minX, first.minX, 1e-5);
+  EXPECT_NEAR(sixth.minY, first.maxY + 0.03, 1e-5);
+  for (int32_t p = 2; p <= 5; ++p) EXPECT_NEAR(BoxOf(*net, p).minY, first.minY, 1e-5) << "piece " << p;
+  for (int32_t p = 7; p <= 10; ++p) {
+    EXPECT_NEAR(BoxOf(*net, p).minY, sixth.minY, 1e-5) << "piece " << p;
+    EXPECT_NEAR(BoxOf(*net, p).minX - BoxOf(*net, p - 1).maxX, 0.03, 1e-5) << "piece " << p;
+  }
+}
+
+// Orientation 7 turns every piece by 45 degrees about the origin; a net
+// whose last piece is 19 is not turned at all.
+TEST(PieceOrientation, FixedTurnsAndThePieceNineteenRule) {
+  for (const int32_t last : {3, 19}) {
+    std::vector<std::vector<Vec2>> pieces(static_cast<size_t>(last), std::vector<Vec2>{{2, 0}, {2, 1}, {3, 0}});
+    auto net = PointNet(pieces);
+    net->pieceOrientation = 7;
+    SetPieceAngles(net.get(), 1, last);
+    const double expectX = last == 19 ? 2.0 : std::sqrt(2.0), expectY = last == 19 ? 0.0 : std::sqrt(2.0);
+    for (int32_t p = 0; p < last; ++p) {
+      EXPECT_NEAR(net->vertices2D[3 * p][0], expectX, 1e-9) << "last " << last << " piece " << p + 1;
+      EXPECT_NEAR(net->vertices2D[3 * p][1], expectY, 1e-9) << "last " << last << " piece " << p + 1;
+    }
+  }
+}
+
 }  // namespace
