@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
-"""Writes builtin_nets.inc: the constant tables of the built-in Platonic nets,
-the box and the flat triangle pillow.
+"""Writes builtin_nets.inc: the constant tables of the built-in flat nets: the
+Platonic, Archimedean and Catalan solids, the star solids seen from their
+centre (the spikeball, the dodecadodecahedron and the great
+icosidodecahedron), the box, the flat triangle pillow, the balloon, the
+paperlock, the tetrahedron in pieces, the tetra tile, the octahedral square
+and the conformal dodecahedron.
 
 Run from this folder: python3 builtin_nets_gen.py > builtin_nets.inc
 
