@@ -301,6 +301,26 @@ TEST(UnfoldGroups, AFaceJoinsOnlyThePieceOfItsGroup) {
   EXPECT_EQ(net->faces[0].solidFace, 10);
 }
 
+// The first member of a pair shape unfolds a fresh solid for every piece:
+// a face whose group may join pieces 1 and 2 is placed in both, and the
+// 3D face names the later placement.
+TEST(UnfoldGroups, PairShapesPlaceAFaceInTwoPieces) {
+  std::unique_ptr<PolyNet, NetDeleter> net(SolidOf(18).release());
+  for (int32_t f = 0; f < net->faceCount; ++f) net->faces[f].group = 0;
+  net->clusterPieces[0][0] = 1;
+  net->clusterPieces[0][1] = 2;
+  net->pairFirstMember = 1;
+  UnfoldPieces(net.get());
+  EXPECT_EQ(net->pieceCount, 2);
+  EXPECT_EQ(net->placedCount, 12);
+  for (int32_t f = 0; f < net->faceCount; ++f) {
+    const int32_t q = net->faces[f].placedFace;
+    ASSERT_GE(q, 6);
+    EXPECT_EQ(net->faces[q].piece, 2);
+    EXPECT_EQ(net->faces[q].solidFace, f);
+  }
+}
+
 // The width of a point set across the direction at angle a (radians
 // counter-clockwise from x).
 double WidthAcross(const std::vector<Vec2>& points, double a) {
