@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +17,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,24 +29,59 @@ namespace {
 struct AuditCase {
   const char* name;
   int32_t shape;
-  uint32_t mode;
   int32_t faces;
   int32_t vertices2D;  // the largest 2D vertex number of the face lists
-  int32_t corners;
-  bool bound;   // the placed faces are bound to a closed solid
-  bool flat;    // the solid has no volume (the pillow)
+  int32_t minCorners, maxCorners;
+  int32_t gluedEdges;  // placed edges shared by two placed faces (bound nets)
+  bool bound;      // the placed faces are bound to a closed solid
+  bool flat;       // the solid has no volume (the pillow)
+  bool congruent;  // every flat face is its solid face laid flat
+  bool gnomonic;   // the directions on a flat face are its gnomonic image
+  bool curved;     // the directions come from a curved-face mapper
 };
 
 const AuditCase kCases[] = {
-    {"tetrahedron", 16, kNetModeWhole, 4, 6, 3, true, false},
-    {"cube", 18, kNetModeWhole, 6, 14, 4, true, false},
-    {"vertical cross", 75, kNetModeSolid, 6, 16, 4, true, false},
-    {"octahedron", 19, kNetModeWhole, 8, 10, 3, true, false},
-    {"dodecahedron", 9, kNetModeWhole, 12, 38, 5, true, false},
-    {"icosahedron", 23, kNetModeWhole, 20, 22, 3, true, false},
-    {"icomap", 17, kNetModeWhole, 20, 22, 3, true, false},
-    {"pillow", 83, kNetModeSolid, 6, 6, 3, true, true},
-    {"box", 29, kNetModeOutline, 3, 8, 4, false, false},
+    {"tetrahedron", 16, 4, 6, 3, 3, 3, true, false, true, true, false},
+    {"cube", 18, 6, 14, 4, 4, 5, true, false, true, true, false},
+    {"vertical cross", 75, 6, 16, 4, 4, 5, true, false, true, true, false},
+    {"octahedron", 19, 8, 10, 3, 3, 7, true, false, true, true, false},
+    {"dodecahedron", 9, 12, 38, 5, 5, 11, true, false, true, true, false},
+    {"icosahedron", 23, 20, 22, 3, 3, 19, true, false, true, true, false},
+    {"icomap", 17, 20, 22, 3, 3, 19, true, false, true, true, false},
+    {"pillow", 83, 6, 6, 3, 3, 7, true, true, true, false, false},
+    {"box", 29, 3, 8, 4, 4, 0, false, false, false, false, false},
+    {"24 faces a", 0, 24, 50, 4, 4, 23, true, false, true, true, false},
+    {"26 faces", 1, 26, 46, 3, 4, 25, true, false, true, true, false},
+    {"soccer ball", 2, 32, 118, 5, 6, 31, true, false, true, true, false},
+    {"32 faces", 3, 32, 58, 3, 5, 31, true, false, true, true, false},
+    {"38 faces", 4, 38, 46, 3, 4, 37, true, false, true, true, false},
+    {"60 faces", 5, 60, 122, 4, 4, 59, true, false, true, true, false},
+    {"62 faces", 6, 62, 118, 3, 5, 61, true, false, true, true, false},
+    {"14 faces", 7, 14, 22, 3, 4, 13, true, false, true, true, false},
+    {"30 faces", 8, 30, 62, 4, 4, 29, true, false, true, true, false},
+    {"24 faces b", 12, 24, 74, 5, 5, 23, true, false, true, true, false},
+    {"spikeball", 13, 60, 220, 5, 5, 40, true, false, true, true, false},
+    {"dodo", 20, 72, 240, 4, 10, 60, true, false, true, true, false},
+    {"GID", 21, 132, 360, 4, 5, 120, true, false, true, true, false},
+    {"conformal dodecahedron", 72, 120, 99, 3, 3, 142, true, false, true, false, true},
+    {"balloon", 10, 33, 72, 3, 4, 0, false, false, true, true, false},
+    {"paperlock", 11, 13, 44, 3, 4, 0, false, false, false, false, false},
+    {"tetrahedron pieces", 15, 4, 12, 3, 3, 0, false, false, true, true, false},
+    {"tetra tile", 24, 8, 9, 3, 3, 0, false, false, false, false, false},
+    {"square", 28, 8, 9, 3, 3, 0, false, false, false, false, false},
+};
+
+// The solid face that placed face p shows: face p, but for the
+// pentagonal icositetrahedron, whose fixed seed lays placed face 0 over
+// 3D face 5 and placed face 5 over 3D face 0.
+int32_t ExpectedSolidFace(int32_t shape, int32_t p) {
+  if (shape == 12 && (p == 0 || p == 5)) return 5 - p;
+  return p;
+}
+
+struct AuditParam {
+  AuditCase net;
+  uint32_t mode;
 };
 
 std::unique_ptr<PolyNet> Build(int32_t shape, uint32_t mode, float aspect = 0.75f, float tabSize = 0.165f) {
@@ -76,21 +111,29 @@ double Area2D(const std::vector<Vec2>& poly) {
   return 0.5 * a;
 }
 
+// The area of a planar 3D face, concave ones included.
 double Area3D(const PolyNet& net, int32_t f) {
   const NetFace& face = net.faces[f];
-  const Vec3 a = GetVertex3D(static_cast<int32_t>(face.corners3D[0]), &net);
-  double area = 0.0;
-  for (int32_t k = 1; k + 1 < face.cornerCount3D; ++k) {
-    const Vec3 b = GetVertex3D(static_cast<int32_t>(face.corners3D[k]), &net);
-    const Vec3 c = GetVertex3D(static_cast<int32_t>(face.corners3D[k + 1]), &net);
-    area += 0.5 * Vec3Length(Vec3Cross(Vec3Sub(a, b), Vec3Sub(a, c)));
+  Vec3 sum = {0.0, 0.0, 0.0};
+  for (int32_t k = 0; k < face.cornerCount3D; ++k) {
+    const Vec3 a = GetVertex3D(static_cast<int32_t>(face.corners3D[k]), &net);
+    const Vec3 b = GetVertex3D(static_cast<int32_t>(face.corners3D[(k + 1) % face.cornerCount3D]), &net);
+    const Vec3 c = Vec3Cross(a, b);
+    sum = {sum.x + c.x, sum.y + c.y, sum.z + c.z};
   }
-  return area;
+  return 0.5 * Vec3Length(sum);
 }
 
 std::vector<Vec2> PlacedPolygon(const PolyNet& net, int32_t p) {
   std::vector<Vec2> poly;
   for (int32_t k = 0; k < net.faces[p].cornerCount2D; ++k) poly.push_back(Page(net, net.faces[p].corners2D[k]));
+  return poly;
+}
+
+std::vector<Vec2> TrianglePolygon(const PolyNet& net, int32_t t) {
+  std::vector<Vec2> poly;
+  for (uint32_t corner : net.triangles[t].corners) poly.push_back(Page(net, corner));
+  if (Area2D(poly) < 0) std::swap(poly[1], poly[2]);
   return poly;
 }
 
@@ -139,11 +182,15 @@ bool DirectionIn(const PolyNet& net, int32_t t, Vec2 p, Vec3& out) {
   return outside == 0;
 }
 
-class NetAudit : public testing::TestWithParam<AuditCase> {};
+class NetAudit : public testing::TestWithParam<std::tuple<AuditCase, uint32_t>> {
+ protected:
+  const AuditCase& Case() const { return std::get<0>(GetParam()); }
+  uint32_t Mode() const { return std::get<1>(GetParam()); }
+};
 
 TEST_P(NetAudit, CountsAndBinding) {
-  const AuditCase& c = GetParam();
-  auto net = Build(c.shape, c.mode);
+  const AuditCase& c = Case();
+  auto net = Build(c.shape, Mode());
   EXPECT_EQ(net->errorCode, 0);
   EXPECT_EQ(net->bindMismatch, 0);
   EXPECT_EQ(net->faceCount, c.faces);
@@ -152,24 +199,25 @@ TEST_P(NetAudit, CountsAndBinding) {
   int32_t most = -1;
   for (int32_t p = 0; p < net->placedCount; ++p) {
     const NetFace& face = net->faces[p];
-    EXPECT_EQ(face.cornerCount2D, c.corners);
+    EXPECT_GE(face.cornerCount2D, c.minCorners);
+    EXPECT_LE(face.cornerCount2D, c.maxCorners);
     for (int32_t k = 0; k < face.cornerCount2D; ++k) most = std::max(most, static_cast<int32_t>(face.corners2D[k]));
     if (c.bound) {
-      EXPECT_GE(face.solidFace, 0) << "placed face " << p;
-      EXPECT_EQ(face.cornerCount3D, c.corners);
+      ASSERT_GE(face.solidFace, 0) << "placed face " << p;
+      EXPECT_EQ(net->faces[face.solidFace].cornerCount3D, face.cornerCount2D);
     }
   }
   EXPECT_EQ(most + 1, c.vertices2D);
   // Face i of the 2D list lies over face i of the 3D list wherever the
   // binding can find it so (the tetrahedron's given lists pair otherwise).
   if (c.bound && c.shape != 16 && c.shape != 23) {
-    for (int32_t p = 0; p < net->placedCount; ++p) EXPECT_EQ(net->faces[p].solidFace, p);
+    for (int32_t p = 0; p < net->placedCount; ++p) EXPECT_EQ(net->faces[p].solidFace, ExpectedSolidFace(c.shape, p));
   }
 }
 
 TEST_P(NetAudit, TheSolidIsClosed) {
-  const AuditCase& c = GetParam();
-  if (!c.bound) GTEST_SKIP() << c.name << " shows three faces of a cube, no closed solid";
+  const AuditCase& c = Case();
+  if (!c.bound) GTEST_SKIP() << c.name << " has no 3D faces of its own";
   auto net = Build(c.shape, kNetModeSolid);
   // Vertices merged where they coincide (not for the flat pillow, whose two
   // sides meet at its centre).
@@ -205,8 +253,8 @@ TEST_P(NetAudit, TheSolidIsClosed) {
 // admesh reads the solid as an ASCII STL: one part, nothing degenerate,
 // reversed or backwards, and (the pillow aside) a positive volume.
 TEST_P(NetAudit, AdmeshFindsOneSoundPart) {
-  const AuditCase& c = GetParam();
-  if (!c.bound) GTEST_SKIP() << c.name << " shows three faces of a cube, no closed solid";
+  const AuditCase& c = Case();
+  if (!c.bound) GTEST_SKIP() << c.name << " has no 3D faces of its own";
 #ifdef _WIN32
   GTEST_SKIP() << "admesh is not available on this platform";
 #else
@@ -217,17 +265,17 @@ TEST_P(NetAudit, AdmeshFindsOneSoundPart) {
     std::ofstream stl(path);
     stl.precision(17);
     stl << "solid net\n";
-    for (int32_t f = 0; f < net->faceCount; ++f) {
-      const NetFace& face = net->faces[f];
-      const Vec3 a = GetVertex3D(static_cast<int32_t>(face.corners3D[0]), net.get());
-      for (int32_t k = 1; k + 1 < face.cornerCount3D; ++k) {
-        const Vec3 b = GetVertex3D(static_cast<int32_t>(face.corners3D[k]), net.get());
-        const Vec3 d = GetVertex3D(static_cast<int32_t>(face.corners3D[k + 1]), net.get());
-        const Vec3 n = Vec3Normalize(Vec3Cross(Vec3Sub(a, b), Vec3Sub(a, d)));
-        stl << "facet normal " << n.x << " " << n.y << " " << n.z << "\nouter loop\n";
-        for (const Vec3& v : {a, b, d}) stl << "vertex " << v.x << " " << v.y << " " << v.z << "\n";
-        stl << "endloop\nendfacet\n";
-      }
+    // Each face cut into the triangles of its placed face (concave faces
+    // included), lifted onto the solid.
+    for (int32_t t = 0; t < net->triangleCount; ++t) {
+      const NetTriangle& tri = net->triangles[t];
+      if (tri.extra) continue;
+      Vec3 corner[3];
+      for (int32_t k = 0; k < 3; ++k) corner[k] = GetVertex3D(net->vertex3DByNetVertex[tri.corners[k]], net.get());
+      const Vec3 n = Vec3Normalize(Vec3Cross(Vec3Sub(corner[0], corner[1]), Vec3Sub(corner[0], corner[2])));
+      stl << "facet normal " << n.x << " " << n.y << " " << n.z << "\nouter loop\n";
+      for (const Vec3& v : corner) stl << "vertex " << v.x << " " << v.y << " " << v.z << "\n";
+      stl << "endloop\nendfacet\n";
     }
     stl << "endsolid net\n";
   }
@@ -257,11 +305,15 @@ TEST_P(NetAudit, AdmeshFindsOneSoundPart) {
 // at one scale of the whole net, glued to its placed neighbours along the
 // edge the two 3D faces share, and clear of the other faces of its piece.
 TEST_P(NetAudit, FacesAreIsometricGluedAndApart) {
-  const AuditCase& c = GetParam();
-  auto net = Build(c.shape, c.mode);
+  const AuditCase& c = Case();
+  auto net = Build(c.shape, Mode());
   const PolyNet& n = *net;
   std::vector<double> ratios;
-  for (int32_t p = 0; p < n.placedCount; ++p) {
+  // The box is the isometric image of a cube: its edges shrink alike, its
+  // faces are not congruent to the cube's. The other nets that are not
+  // congruent (the square, the sheared tile, the map tiles) are left out.
+  const bool edgesAlike = c.congruent || c.shape == 29;
+  for (int32_t p = 0; p < n.placedCount && edgesAlike; ++p) {
     const NetFace& face = n.faces[p];
     for (int32_t k = 0; k < face.cornerCount2D; ++k) {
       const int32_t k1 = (k + 1) % face.cornerCount2D;
@@ -274,14 +326,12 @@ TEST_P(NetAudit, FacesAreIsometricGluedAndApart) {
       ASSERT_GE(b, 0);
       ratios.push_back(flat / Vec3Distance(GetVertex3D(a, &n), GetVertex3D(b, &n)));
     }
-    if (c.bound) {
+    if (c.bound && c.congruent) {
       const double area = Area2D(PlacedPolygon(n, p)) / (double(n.fitScale) * n.fitScale);
       EXPECT_GT(area, 0.0) << "placed faces wind counter-clockwise in the table's numbers";
       ratios.push_back(std::sqrt(area / Area3D(n, face.solidFace)));
     }
   }
-  // The box is the isometric image of a cube: its edges shrink alike, its
-  // faces are not congruent to the cube's and are left out.
   for (double r : ratios) EXPECT_NEAR(r / ratios[0], 1.0, 2e-4) << c.name;
 
   int32_t links = 0;
@@ -302,13 +352,17 @@ TEST_P(NetAudit, FacesAreIsometricGluedAndApart) {
     }
   }
   if (c.bound) {
-    EXPECT_EQ(links, 2 * (c.faces - 1) + (c.shape == 83 ? 4 : 0));
+    EXPECT_EQ(links, 2 * c.gluedEdges);
   }
 
-  for (int32_t p = 0; p < n.placedCount; ++p) {
-    for (int32_t q = p + 1; q < n.placedCount; ++q) {
-      if (n.faces[p].piece != n.faces[q].piece) continue;
-      EXPECT_FALSE(ConvexInteriorsMeet(PlacedPolygon(n, p), PlacedPolygon(n, q))) << p << " and " << q;
+  // The triangles of different faces (concave faces are cut into several)
+  // meet at most along edges and corners.
+  for (int32_t t = 0; t < n.triangleCount; ++t) {
+    if (n.triangles[t].extra) continue;
+    for (int32_t u = t + 1; u < n.triangleCount; ++u) {
+      if (n.triangles[u].extra || n.triangles[u].placedFace == n.triangles[t].placedFace) continue;
+      EXPECT_FALSE(ConvexInteriorsMeet(TrianglePolygon(n, t), TrianglePolygon(n, u)))
+          << "faces " << n.triangles[t].placedFace << " and " << n.triangles[u].placedFace;
     }
   }
 }
@@ -318,14 +372,13 @@ TEST_P(NetAudit, FacesAreIsometricGluedAndApart) {
 // points, turned but not mirrored, as the rectilinear output maps them
 // (page right -x and page down -y looking along +z).
 TEST_P(NetAudit, DirectionsOnAFaceAreGnomonic) {
-  const AuditCase& c = GetParam();
-  if (c.shape == 29) GTEST_SKIP() << "the box shows an isometric view: its faces are affine images of the cube's";
-  if (c.flat) GTEST_SKIP() << "the pillow's back faces look towards the centre";
+  const AuditCase& c = Case();
+  if (!c.gnomonic) GTEST_SKIP() << c.name << ": its faces are not the flat images of a solid's faces";
 #ifdef _WIN32
   GTEST_SKIP() << "PROJ is not available on this platform";
 #else
   if (std::system("command -v proj >/dev/null 2>&1") != 0) GTEST_SKIP() << "proj not installed";
-  auto net = Build(c.shape, c.mode);
+  auto net = Build(c.shape, Mode());
   const PolyNet& n = *net;
   const std::filesystem::path path = std::filesystem::path(TestFolder()) / (std::to_string(c.shape) + "-lonlat.txt");
   for (int32_t p = 0; p < n.placedCount; ++p) {
@@ -388,10 +441,29 @@ TEST_P(NetAudit, DirectionsOnAFaceAreGnomonic) {
 #endif
 }
 
+// The direction a face shows at a point of its edge, found from inside the
+// face (a point on the edge itself may fall between the triangles of both
+// faces by the rounding of page positions): the directions at two points
+// stepped in from the edge, carried on to the edge.
+bool DirectionAtEdge(const PolyNet& net, int32_t face, Vec2 q, Vec2 inward, double step, Vec3& out) {
+  Vec3 near = {0, 0, 0}, far = {0, 0, 0};
+  bool inNear = false, inFar = false;
+  const Vec2 qNear = {q.x + inward.x * step, q.y + inward.y * step};
+  const Vec2 qFar = {q.x + inward.x * 2.0 * step, q.y + inward.y * 2.0 * step};
+  for (int32_t t = 0; t < net.triangleCount; ++t) {
+    if (net.triangles[t].extra || net.triangles[t].placedFace != face) continue;
+    if (!inNear) inNear = DirectionIn(net, t, qNear, near);
+    if (!inFar) inFar = DirectionIn(net, t, qFar, far);
+  }
+  out = {2.0 * near.x - far.x, 2.0 * near.y - far.y, 2.0 * near.z - far.z};
+  return inNear && inFar;
+}
+
 // A point on a glued edge shows the same direction from either face.
 TEST_P(NetAudit, DirectionsAgreeAcrossGluedEdges) {
-  const AuditCase& c = GetParam();
-  auto net = Build(c.shape, c.mode);
+  const AuditCase& c = Case();
+  if (c.curved) GTEST_SKIP() << c.name << " takes its directions from a curved-face mapper";
+  auto net = Build(c.shape, Mode());
   const PolyNet& n = *net;
   int32_t checked = 0;
   for (int32_t p = 0; p < n.placedCount; ++p) {
@@ -406,22 +478,21 @@ TEST_P(NetAudit, DirectionsAgreeAcrossGluedEdges) {
           if (n.faces[q].corners2D[kk] == to && n.faces[q].corners2D[(kk + 1) % n.faces[q].cornerCount2D] == from) g = q;
       if (g < 0) continue;
       const Vec2 a = Page(n, from), b = Page(n, to);
+      // Placed faces wind counter-clockwise in the page's numbers: the face
+      // lies to the left of its edge.
+      const double length = std::hypot(b.x - a.x, b.y - a.y);
+      const Vec2 left = {-(b.y - a.y) / length, (b.x - a.x) / length};
       for (double s : {0.1, 0.37, 0.5, 0.81}) {
         const Vec2 q = {a.x + s * (b.x - a.x), a.y + s * (b.y - a.y)};
-        Vec3 mine = {0, 0, 0}, theirs = {0, 0, 0};
-        bool inMine = false, inTheirs = false;
-        for (int32_t t = 0; t < n.triangleCount; ++t) {
-          if (n.triangles[t].extra) continue;
-          if (n.triangles[t].placedFace == p && !inMine) inMine = DirectionIn(n, t, q, mine);
-          if (n.triangles[t].placedFace == g && !inTheirs) inTheirs = DirectionIn(n, t, q, theirs);
-        }
-        ASSERT_TRUE(inMine && inTheirs);
+        Vec3 mine, theirs;
+        ASSERT_TRUE(DirectionAtEdge(n, p, q, left, 2e-4 * length, mine));
+        ASSERT_TRUE(DirectionAtEdge(n, g, q, {-left.x, -left.y}, 2e-4 * length, theirs));
         EXPECT_LT(Vec3Distance(mine, theirs), 2e-5) << c.name << " faces " << p << ", " << g;
         ++checked;
       }
     }
   }
-  if (c.faces > 1) {
+  if (c.gluedEdges > 0) {
     EXPECT_GT(checked, 0);
   }
 }
@@ -429,8 +500,9 @@ TEST_P(NetAudit, DirectionsAgreeAcrossGluedEdges) {
 // The lookup, with the sweep built per band of rows as the renderer builds
 // it, against every triangle tried in turn.
 TEST_P(NetAudit, LookupAgreesWithABruteForceSearch) {
-  const AuditCase& c = GetParam();
-  auto net = Build(c.shape, c.mode);
+  const AuditCase& c = Case();
+  if (c.curved) GTEST_SKIP() << c.name << " takes its directions from a curved-face mapper";
+  auto net = Build(c.shape, Mode());
   const PolyNet& n = *net;
   std::mt19937 random(c.shape);
   std::uniform_real_distribution<float> ux(-0.02f, 1.02f), uy(-0.02f, 0.77f);
@@ -447,11 +519,13 @@ TEST_P(NetAudit, LookupAgreesWithABruteForceSearch) {
       uint8_t outside = 0;
       FindNetTriangle(d, &n, nullptr, x, y, &outside, &lookup);
       int32_t face = -1, tab = -1;
+      std::set<int32_t> tabFaces;  // tabs of neighbouring pieces may overlap: any of them may answer
       for (int32_t t = 0; t < n.triangleCount; ++t) {
         float w0, w1, w2;
         if (!PointInTriangle(t, x, y, w0, w1, w2, &n)) continue;
         if (n.triangles[t].extra) {
           if (tab < 0) tab = t;
+          tabFaces.insert(n.triangles[t].placedFace);
         } else if (face < 0) {
           face = t;
         }
@@ -468,7 +542,7 @@ TEST_P(NetAudit, LookupAgreesWithABruteForceSearch) {
         ++tabs;
         EXPECT_EQ(outside, 1);
         EXPECT_EQ(lookup.onTab, 1) << x << ", " << y;
-        EXPECT_EQ(lookup.tabFace, n.triangles[tab].placedFace);
+        EXPECT_EQ(tabFaces.count(lookup.tabFace), 1u) << x << ", " << y;
       } else {
         EXPECT_EQ(outside, 1);
         EXPECT_EQ(lookup.hit, 0) << x << ", " << y;
@@ -477,17 +551,19 @@ TEST_P(NetAudit, LookupAgreesWithABruteForceSearch) {
   }
   FreeFaceSweeps(&lookup, nullptr);
   EXPECT_GT(faces, 100);
-  if (c.mode == kNetModeWhole) {
+  if (Mode() == kNetModeWhole) {
     EXPECT_GT(tabs, 10);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltinNets, NetAudit, testing::ValuesIn(kCases), [](const auto& info) {
-  std::string name = info.param.name;
-  for (char& ch : name)
-    if (ch == ' ') ch = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(BuiltinNets, NetAudit,
+                         testing::Combine(testing::ValuesIn(kCases), testing::Values(kNetModeWhole, kNetModeSolid)),
+                         [](const auto& info) {
+                           std::string name = std::get<0>(info.param).name;
+                           for (char& ch : name)
+                             if (ch == ' ') ch = '_';
+                           return name + (std::get<1>(info.param) == kNetModeWhole ? "_whole" : "_solid");
+                         });
 
 // The custom net holds nothing: every point lies outside, and it counts as
 // built, so a second request with the same key leaves it alone.

@@ -70,6 +70,47 @@ void PropagateBinding(PolyNet* net, int32_t q) {
   }
 }
 
+// Placed faces 0, step, 2 step, ... each bound at offset 0 to the 3D face of
+// the same index, and the binding spread from each: the nets of several
+// pieces whose faces lie over the 3D faces of the same numbers.
+bool BindPieceSeeds(PolyNet* net, int32_t step) {
+  for (int32_t q = 0; q < net->faceCount; q += step) {
+    if (net->faces[q].cornerCount2D < 1) continue;
+    Bind(net, q, 0, q, 0);
+    PropagateBinding(net, q);
+  }
+  return true;
+}
+
+bool FaceIsEquiangular(const PolyNet* net, int32_t s) {
+  const NetFace& face = net->faces[s];
+  for (int32_t k = 0; k < face.cornerCount3D; ++k)
+    if (!AnglesNearlyEqual(face.cornerAngles3D[k], face.cornerAngles3D[(k + 1) % face.cornerCount3D])) return false;
+  return true;
+}
+
+// The great icosidodecahedron: placed faces 5, 16, 27, ... each bound to the
+// next unplaced equiangular pentagon of the 3D list, and the binding spread
+// from each. Each placed face is first checked against the 3D face of its
+// own index.
+bool BindGreatIcosidodecahedron(PolyNet* net) {
+  for (int32_t f = 0; f < net->faceCount; ++f) {
+    if (net->faces[f].cornerCount2D > 0 && !CornersCongruent(f, 0, f, 0, net)) net->bindMismatch = 1;
+    net->faces[f].isPlaced = 0;
+  }
+  if (net->faceCount < 6) return true;
+  for (int32_t q = 5; q < net->faceCount; q += 11) {
+    int32_t s = -1;
+    for (int32_t f = 0; f < net->faceCount && s < 0; ++f)
+      if (!net->faces[f].isPlaced && net->faces[f].cornerCount3D == 5 && FaceIsEquiangular(net, f)) s = f;
+    if (s < 0) continue;
+    net->faces[s].isPlaced = 1;
+    Bind(net, q, 0, s, 0);
+    PropagateBinding(net, q);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool EdgeNeighbour(int32_t f, int32_t k, int32_t& g, int32_t& e, const PolyNet* net) {
@@ -269,6 +310,7 @@ void LinkSolidFaces(PolyNet* net) {
       }
     }
   }
+  ChooseCutEdges(net);
 }
 
 double EdgeLength3D(const PolyNet* net, int32_t f, int32_t k) {
@@ -303,6 +345,10 @@ bool CornersCongruent(int32_t q, int32_t a, int32_t s, int32_t b, const PolyNet*
 }
 
 bool BindTableNet(PolyNet* net) {
+  // The nets of several pieces seed every piece.
+  if (net->shapeId == 13) return BindPieceSeeds(net, 3);
+  if (net->shapeId == 20) return BindPieceSeeds(net, 6);
+  if (net->shapeId == 21) return BindGreatIcosidodecahedron(net);
   if (net->procedural) return true;
   int32_t most = 0;
   for (int32_t f = 0; f < net->faceCount; ++f)
@@ -328,12 +374,25 @@ bool BindTableNet(PolyNet* net) {
       if (net->shapeId == 68) s = 1;
       if (net->shapeId == 23) s = 5;
       int32_t c = 0;
-      const int32_t h = FindSeedNeighbour(net, s, q, k, p, pc, c, strict);
+      int32_t h = FindSeedNeighbour(net, s, q, k, p, pc, c, strict);
       if (n < most || h == -1) continue;
-      Bind(net, q, k, s, c);
-      if (net->faces[p].cornerCount2D > 0) Bind(net, p, pc, h, net->faces[s].solidNeighbourCorner[c]);
-      PropagateBinding(net, q);
-      PropagateBinding(net, p);
+      int32_t seed = q, seedCorner = k, neighbour = p, neighbourCorner = pc;
+      // The pentagonal icositetrahedron seeds at a fixed pair of faces.
+      if (net->shapeId == 12) {
+        seed = 0;
+        seedCorner = 0;
+        s = 5;
+        c = 3;
+        neighbour = net->faces[0].placedNeighbour[0];
+        neighbourCorner = net->faces[0].placedNeighbourCorner[0];
+        h = net->faces[5].solidNeighbour[3];
+        if (neighbour < 0 || h < 0) return false;
+      }
+      Bind(net, seed, seedCorner, s, c);
+      if (net->faces[neighbour].cornerCount2D > 0)
+        Bind(net, neighbour, neighbourCorner, h, net->faces[s].solidNeighbourCorner[c]);
+      PropagateBinding(net, seed);
+      PropagateBinding(net, neighbour);
       return true;
     }
   }

@@ -60,6 +60,8 @@ enum NetError : int32_t {
   kNetErrorVertexIndex = 10,
   kNetErrorGroupRange = 11,
   kNetErrorDiscsFull = 12,
+  // An unfolding or layout walk ran to its bound without finishing.
+  kNetErrorWalkBound = 13,
 };
 
 // Edge flag bits of a 3D edge.
@@ -392,11 +394,120 @@ void CutEdge(PolyNet* net, int32_t f, int32_t k);
 void MarkEdgeSide(PolyNet* net, int32_t f, int32_t k, bool start, bool end, bool middle);
 
 // ---- Solid links -------------------------------------------------------------
-// Links every 3D edge to the face that runs along it the other way and
-// counts the faces on every vertex.
+// Links every 3D edge to the face that runs along it the other way, counts
+// the faces on every vertex and chooses the cut edges.
 void LinkSolidFaces(PolyNet* net);
 double EdgeLength3D(const PolyNet* net, int32_t f, int32_t k);
 Vec3 FaceCentroid3D(int32_t f, const PolyNet* net);
+// Cuts edges by the net's cut mode (0 and 6: none).
+void ChooseCutEdges(PolyNet* net);
+// Mode 8: faces tagged by their first three-valent corner, the tags paired
+// greedily, a pair's faces one group, cuts between the pairs.
+void CutByFacePairs(PolyNet* net);
+// Mode 9: each face takes the group of the last of its corners among the
+// first twelve five-valent vertices (j-th: group j + 1).
+void GroupAroundDegree5(PolyNet* net);
+// Cuts along every segment of the curve list (refA and refB name the 3D
+// vertices by their keys) and marks the curve's start, middle and end.
+void MarkEdgesFromLists(const GeomNode* pointList, const GeomNode* curveList, PolyNet* net);
+void MarkEdgesFromList(const GeomNode* segment, PolyNet* net);
+// 1.0 for face -1, 0.0 for a face without corners.
+double LongestEdge3D(const PolyNet* net, int32_t f);
+// The dot product of the normals of the face and of its neighbour across
+// edge k, each through its corners 0, 1 and 2.
+double EdgeFoldCosine(const PolyNet* net, int32_t f, int32_t k);
+// The edge bit on either side; false for face or edge -1 or an edge
+// without neighbour.
+bool EdgeJoinLast(const PolyNet* net, int32_t f, int32_t k);
+bool EdgeHasCurveStart(const PolyNet* net, int32_t f, int32_t k);
+bool EdgeHasCurveMiddle(const PolyNet* net, int32_t f, int32_t k);
+// Neither the join-last bit nor its spare bit on either side.
+bool EdgeJoinNormal(const PolyNet* net, int32_t f, int32_t k);
+// The face's edges with a curve start or end on either side; 0 for face -1.
+int32_t CountMarkedEdges(const PolyNet* net, int32_t f);
+// Clears the cut bit on both sides; false for face or edge -1.
+bool UncutEdge(PolyNet* net, int32_t f, int32_t k);
+
+// ---- Unfolding into pieces -----------------------------------------------------
+// Lays every reachable 3D face flat, piece after piece (1..24), each grown
+// from its lowest eligible face across uncut edges without overlapping
+// itself, then arranges the pieces in a row.
+void UnfoldPieces(PolyNet* net);
+bool UnfoldPiece(PolyNet* net, int32_t piece);
+// The faces this call placed directly (not those of nested growth).
+uint8_t GrowPiece(PolyNet* net, int32_t placedFace, int32_t generation, int32_t piece);
+bool FaceAllowedInPiece(const PolyNet* net, int32_t face, int32_t piece);
+int32_t FirstUnplacedFace(const PolyNet* net, int32_t piece);
+int32_t FirstMarkedUnplacedFace(const PolyNet* net, int32_t piece);
+void EdgeGrowOrder(const PolyNet* net, int32_t placedFace, uint32_t order[kNetMaxCorners]);
+// Moves draft corner m onto the start of placed edge e and its corner m - 1
+// along the edge (mirrored when the move left it clockwise).
+void PlaceDraftOnEdge(FaceDraft& draft, int32_t m, int32_t placedFace, int32_t e, const PolyNet* net);
+void PlaceFaceOnEdge(FaceDraft& draft, int32_t m, int32_t placedFace, int32_t e, const PolyNet* net);
+bool PieceOverlaps(FaceDraft& draft, const PolyNet* net, int32_t skipFace, int32_t draftCorner);
+bool FaceOverlapsDraft(const FaceDraft& draft, int32_t placedFace, const PolyNet* net, int32_t skipFace,
+                       int32_t skipEdge);
+bool PointInDraft(double x, double y, const FaceDraft& draft);
+bool PointOnDraftEdgeLine(double x, double y, const FaceDraft& draft);
+void DraftBounds(FaceDraft& draft);
+void LoadPlacedFaceDraft(FaceDraft& draft, int32_t placedFace, const PolyNet* net);
+int32_t PlaceFace(PolyNet* net, FaceDraft& draft);
+void MarkGroupStarted(PolyNet* net, int32_t face);
+bool GroupAlreadyStarted(const PolyNet* net, int32_t face, int32_t neighbour);
+int32_t SolidVertexOf(const PolyNet* net, int32_t vertex2D);
+int32_t PieceVertexOf(const PolyNet* net, int32_t vertex3D, int32_t piece);
+void TriangleCornerToFaceCorner(const PolyNet* net, int32_t t, int32_t k, int32_t& placedFace, int32_t& corner);
+void SetFarVertices(PolyNet* net);
+
+// ---- Join edges and the arrangement of pieces ------------------------------------
+void ChoosePieceJoinEdge(PolyNet* net, int32_t piece);
+bool JoinAtDoubleMarkedFace(PolyNet* net, int32_t piece);
+bool JoinAtSmallestNeighbour(PolyNet* net, int32_t piece);
+bool JoinAtLeafFace(PolyNet* net, int32_t piece);
+bool JoinAtMarkedEdge(PolyNet* net, int32_t piece, uint32_t bit);
+// Each piece moved to the origin (turned first for the shapes that turn
+// their pieces), then all in one row, centred across.
+void ArrangePieces(PolyNet* net);
+void SetPieceAngles(PolyNet* net, int32_t first, int32_t last);
+void RotatePieces(PolyNet* net);
+// Outputs unchanged when the piece has no used vertex.
+void PieceBounds(const PolyNet* net, float& minX, float& maxX, float& minY, float& maxY, int32_t piece);
+// Piece moved, turned and scaled so that q1 lands on p1 and q2 on p2.
+void MovePieceOntoEdge(PolyNet* net, int32_t p1, int32_t p2, int32_t q1, int32_t q2, int32_t piece);
+void StartRowUnderPiece(int32_t a, int32_t b, PolyNet* net);
+void StartRowUnderPieces(int32_t a, int32_t c, int32_t b, PolyNet* net);
+void JoinAtHalfEdge(PolyNet* net, int32_t i, int32_t j, int32_t pieceA, int32_t pieceB);
+void JoinAtEdgeMidpoint(PolyNet* net, int32_t i, int32_t j, int32_t pieceA, int32_t pieceB);
+int32_t CountPlacedLinks(const PolyNet* net, int32_t placedFace);
+
+// ---- Piece orientation by convex hull and calipers ---------------------------------
+struct CaliperResult {
+  GeomNode* widthNodes[2];
+  GeomNode* diameterNodes[2];
+  double bestWidth;  // 99999999999999.0 before any
+  double largestDistance;
+  double spare;
+  double widthDirection[2];
+  double diameterDirection[2];
+  int32_t widthSide;
+  double widthAngle;  // radians the calipers had turned at the best width
+};
+// Turn angles: theta(v) = -atan2(v.x, v.y) taken into 0 .. 2 pi.
+double TurnAngle(double x, double y);
+// The list of the piece's used 2D vertices, last slot first.
+void PiecePointList(const PolyNet* net, int32_t piece, GeomNode* list);
+void ConvexHullOfList(GeomNode* list);
+void DropNonLeftTurns(GeomNode* first, GeomNode* stop);
+void DropCollinearHullVertices(GeomNode* list);
+// False when the sweep found no end within its bound.
+bool RotatingCalipers(GeomNode* list, CaliperResult& result);
+void EvaluateCalipers(GeomNode* a, GeomNode* b, CaliperResult& result, int32_t side, double angle);
+void HullCentroid(double& x, double& y, const GeomNode* list);
+GeomNode* FarthestHullVertex(const PolyNet* net, const GeomNode* list, double cx, double cy);
+GeomNode* PolarmostHullVertex(const PolyNet* net, const GeomNode* list, uint8_t& upper);
+double Cross2(const double a[3], const double b[3], const double c[3]);
+bool PieceMinWidthAngle(PolyNet* net, int32_t piece, CaliperResult& result);
+double PieceHullAngle(PolyNet* net, int32_t piece);
 
 // ---- Binding built-in nets ---------------------------------------------------
 bool BindTableNet(PolyNet* net);
@@ -446,6 +557,9 @@ int32_t DualShapeBase(int32_t shape);
 uint32_t PatchVariantMask(int32_t shape);
 bool HasSeveralPieces(const PolyNet* net);
 void BuildShape(PolyNet* net, int32_t shapeId, BufferProcs* bufferProcs, uint8_t fineDetail);
+// After a procedural builder: the unfolding, the join pass when the shape
+// asks for it, and the 2D vertex count.
+void FinishProceduralShape(PolyNet* net);
 // Builds the net of shapeId; the number of triangles; 0 and no change for
 // shape -1.
 int32_t BuildNet(PolyNet* net, int32_t shapeId, uint32_t mode, uint32_t fitMode, double angle,

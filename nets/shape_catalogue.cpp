@@ -41,33 +41,44 @@ struct BuiltinNet {
   const uint16_t* faceList3D = nullptr;
   const int16_t* vertexMap = nullptr;
   float fixedExtents[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const int16_t* faceLayers = nullptr;
 };
 
 constexpr BuiltinNet kBuiltinNets[] = {
-    {0, 24, kOptExportFlip},
-    {1, 26, kOptMirrorXY},
-    {2, 32, kOptMirrorXY},
-    {3, 32, kOptExportFlip},
-    {4, 38, kOptExportFlip},
-    {5, 60, kOptExportFlip},
-    {6, 62, kOptExportFlip},
-    {7, 14, kOptMirrorXY},
-    {8, 30, kOptExportFlip},
+    {0, 24, kOptExportFlip, kDeltoidalIcositetrahedron2D, kDeltoidalIcositetrahedron3D, 26,
+     kDeltoidalIcositetrahedronFaces2D, kDeltoidalIcositetrahedronFaces3D},
+    {1, 26, kOptMirrorXY, kRhombicuboctahedron2D, kRhombicuboctahedron3D, 24, kRhombicuboctahedronFaces2D,
+     kRhombicuboctahedronFaces3D},
+    {2, 32, kOptMirrorXY, kTruncatedIcosahedron2D, kTruncatedIcosahedron3D, 60, kTruncatedIcosahedronFaces2D,
+     kTruncatedIcosahedronFaces3D},
+    {3, 32, kOptExportFlip, kIcosidodecahedron2D, kIcosidodecahedron3D, 30, kIcosidodecahedronFaces2D,
+     kIcosidodecahedronFaces3D},
+    {4, 38, kOptExportFlip, kSnubCube2D, kSnubCube3D, 24, kSnubCubeFaces2D, kSnubCubeFaces3D},
+    {5, 60, kOptExportFlip, kDeltoidalHexecontahedron2D, kDeltoidalHexecontahedron3D, 62,
+     kDeltoidalHexecontahedronFaces2D, kDeltoidalHexecontahedronFaces3D},
+    {6, 62, kOptExportFlip, kRhombicosidodecahedron2D, kRhombicosidodecahedron3D, 60,
+     kRhombicosidodecahedronFaces2D, kRhombicosidodecahedronFaces3D},
+    {7, 14, kOptMirrorXY, kCuboctahedron2D, kCuboctahedron3D, 12, kCuboctahedronFaces2D, kCuboctahedronFaces3D},
+    {8, 30, kOptExportFlip, kRhombicTriacontahedron2D, kRhombicTriacontahedron3D, 32,
+     kRhombicTriacontahedronFaces2D, kRhombicTriacontahedronFaces3D},
     {9, 12, kOptExportFlip, kDodecahedron2D, kDodecahedron3D, 20, kDodecahedronFaces2D, kDodecahedronFaces3D},
-    {10, 33, kOptMirrorX},
-    {11, 13, kOptMirrorX | kOptUvMap},
-    {12, 24, kOptMirrorXY},
-    {13, 60, kOptMirrorXY | kOptWideTabInset},
-    {15, 4, 0},
+    {10, 33, kOptMirrorX, kBalloon2D, kBalloon3D, 27, kBalloonFaces2D, nullptr, kBalloonVertexMap},
+    {11, 13, kOptMirrorX | kOptUvMap, kPaperlock2D, kPaperlock3D, 17, kPaperlockFaces2D, nullptr,
+     kPaperlockVertexMap},
+    {12, 24, kOptMirrorXY, kPentagonalIcositetrahedron2D, kPentagonalIcositetrahedron3D, 38,
+     kPentagonalIcositetrahedronFaces2D, kPentagonalIcositetrahedronFaces3D},
+    {13, 60, kOptMirrorXY | kOptWideTabInset, kSpikeball2D, kSpikeball3D, 92, kSpikeballFaces2D, kSpikeballFaces3D},
+    {15, 4, 0, kTetraPieces2D, kTetraPieces3D, 4, kTetraPiecesFaces2D, nullptr, kTetraPiecesVertexMap},
     {16, 4, kOptMirrorXY, kTetrahedron2D, kTetrahedron3D, 5, kTetrahedronFaces2D, kTetrahedronFaces3D},
     {17, 20, 0, kIcomap2D, kIcosahedron3D, 12, kIcomapFaces2D, kIcosahedronFaces3D},
     {18, 6, kOptMirrorXY | kOptReferenceFace4, kCube2D, kCube3D, 8, kCubeFaces2D, kCubeFaces3D},
     {19, 8, kOptMirrorXY, kOctahedron2D, kOctahedron3D, 6, kOctahedronFaces2D, kOctahedronFaces3D},
-    {20, 72, kOptMirrorXY},
-    {21, 132, kOptMirrorXY | kOptAltTabSides},
+    {20, 72, kOptMirrorXY, kDodo2D, kDodo3D, 110, kDodoFaces2D, kDodoFaces3D},
+    {21, 132, kOptMirrorXY | kOptAltTabSides, kGreatIcosidodecahedron2D, kGreatIcosidodecahedron3D, 170,
+     kGreatIcosidodecahedronFaces2D, kGreatIcosidodecahedronFaces3D},
     {23, 20, kOptExportFlip, kIcosahedron2D, kIcosahedron3D, 12, kIcosahedronFaces2D, kIcosahedronFaces3D},
-    {24, 8, kOptMirrorXY},
-    {28, 8, 0},
+    {24, 8, kOptMirrorXY, kTetraTile2D, kTetrahedron3D, 5, kTetraTileFaces2D, nullptr, kTetraTileVertexMap},
+    {28, 8, 0, kSquare2D, kSquare3D, 9, kSquareFaces2D, nullptr, kSquareVertexMap},
     {29, 3, kOptNoCornerTriangles, kBox2D, kBox3D, 8, kBoxFaces2D, nullptr, kBoxVertexMap},
     {30, 20, kCurvedOutline},
     {31, 10, kCurvedOutline},
@@ -112,7 +123,9 @@ constexpr BuiltinNet kBuiltinNets[] = {
     {70, 36, kCurvedOutline | kOptSectorMapped | kOptFixedExtents, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
      {-1.732051f, 1.732051f, -3.0f, 1.0f}},
     {71, 36, kCurvedOutline},
-    {72, 120, kOptExportFlip | kCurvedOutline | kOptCompanion9},
+    {72, 120, kOptExportFlip | kCurvedOutline | kOptCompanion9, kConformalDodecahedron2D, kConformalDodecahedron3D, 62,
+     kConformalDodecahedronFaces2D, kConformalDodecahedronFaces3D, kConformalDodecahedronVertexMap, {},
+     kConformalDodecahedronLayers},
     {75, 6, kOptMirrorXY | kOptReferenceFace4, kCube2D, kCube3D, 8, kVerticalCrossFaces2D, kCubeFaces3D},
     {83, 6, kOptMirrorXY, kPillow2D, kPillow3D, 5, kPillowFaces2D, kPillowFaces3D},
 };
@@ -166,7 +179,7 @@ void PlaceBuiltinNet(PolyNet* net, const BuiltinNet& row) {
   net->faceList2D = const_cast<uint16_t*>(row.faceList2D);
   net->faceList3D = const_cast<uint16_t*>(row.faceList3D);
   net->tableVertexMap = row.vertexMap;
-  net->tableFaceLayers = nullptr;
+  net->tableFaceLayers = row.faceLayers;
   net->vertexCount3D = row.vertexCount3D;
   net->faceCount = row.faceCount < kNetMaxFaces ? row.faceCount : kNetMaxFaces;
   net->vertexCount2D = 0;
@@ -259,7 +272,7 @@ void BuildShape(PolyNet* net, int32_t shapeId, BufferProcs* bufferProcs, uint8_t
       net->pieceOrientation = 1;
       if (shapeId == 79) net->mirrorXY = 0;
     }
-    // The solid alone: its pieces wait on the unfolder.
+    // The solid, unfolded into pieces below.
     BuildProceduralSolid(net, shapeId, bufferProcs, fineDetail);
   }
   if (IsSectorMappedShape(shapeId)) {
@@ -268,4 +281,19 @@ void BuildShape(PolyNet* net, int32_t shapeId, BufferProcs* bufferProcs, uint8_t
   }
   // Shapes whose data or builder this tree does not hold yet stay empty.
   if (HasBuiltinData(row)) PlaceBuiltinNet(net, *row);
+  if (net->procedural && net->faceCount > 0) FinishProceduralShape(net);
+}
+
+void FinishProceduralShape(PolyNet* net) {
+  UnfoldPieces(net);
+  // Small pieces are joined to a neighbour across one of their outline
+  // edges, and the solid is unfolded again.
+  if (net->pieceCount > 1 && net->relinkPieces) {
+    ComputeFaceGeometry(net);
+    for (int32_t p = 0; p <= kNetMaxPieces; ++p)
+      if (net->pieceFaceCounts[p] > 0 && net->pieceFaceCounts[p] <= net->facesPerPiece) ChoosePieceJoinEdge(net, p);
+    net->tableUnfolded = 0;
+    UnfoldPieces(net);
+  }
+  net->vertexCount2D = MaxUsedNetVertex(net) + 1;
 }

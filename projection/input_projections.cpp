@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "nets/poly_net.h"
 #include "projection/lazy_tables.h"
 #include "projection/sphere/conformal_maps.h"
 

@@ -452,12 +452,24 @@ HostImage DirectionPanorama(int32_t width, int32_t height) {
   return image;
 }
 
-// Rendered through the plug-in's threads, the cube's and the icosahedron's
-// nets show every direction of the sphere somewhere on their faces: the
-// largest angle from a direction of a fine grid to the nearest shown one is
-// about a pixel's.
-TEST(Render, TheCubeAndIcosahedronNetsShowEveryDirection) {
-  for (const char* output : {"output=cube", "output=icosahedron"}) {
+// Rendered through the plug-in's threads, the built-in flat nets show every
+// direction of the sphere somewhere on their faces: the largest angle from a
+// direction of a fine grid to the nearest shown one is about a pixel's.
+// The spikeball's twenty pieces stand small on the page, so its pixels span
+// more of the sphere. The tetra tile (64) has no scripting name.
+TEST(Render, TheBuiltInFlatNetsShowEveryDirection) {
+  struct Case {
+    const char* output;
+    double degrees;
+  };
+  const Case cases[] = {{"output=cube", 2.0},      {"output=icosahedron", 2.0}, {"output=14 faces", 2.0},
+                        {"output=24 faces a", 2.0}, {"output=24 faces b", 2.0},  {"output=26 faces", 2.0},
+                        {"output=30 faces", 2.0},   {"output=soccer ball", 2.0}, {"output=32 faces", 2.0},
+                        {"output=38 faces", 2.0},   {"output=60 faces", 2.0},    {"output=62 faces", 2.0},
+                        {"output=balloon", 2.0},    {"output=paperlock", 2.0},   {"output=spikeball", 3.0},
+                        {"output=dodo", 2.0},       {"output=GID", 2.0},         {"output=square", 2.0},
+                        {"output=64", 2.0}};
+  for (const auto& [output, degrees] : cases) {
     SCOPED_TRACE(output);
     HostSession session;
     session.image = DirectionPanorama(512, 256);
@@ -488,8 +500,44 @@ TEST(Render, TheCubeAndIcosahedronNetsShowEveryDirection) {
       for (const auto& d : shown) best = std::max(best, d[0] * g[0] + d[1] * g[1] + d[2] * g[2]);
       worst = std::max(worst, std::acos(std::min(1.0, best)));
     }
-    EXPECT_LT(worst * 180.0 / kPiD, 2.0);
+    EXPECT_LT(worst * 180.0 / kPiD, degrees);
   }
+}
+
+// Equirectangular to the soccer ball's net and back through the soccer
+// input gives the panorama again: every pixel whose direction the net shows
+// away from its cut edges comes back with its own direction. Near the cuts
+// the source's filter reaches past a face into the transparent page, so
+// those pixels (where the result is not opaque) are left out, and they are
+// few. Over the rest, a PSNR of the direction colours above 50 dB (about 65 as
+// built).
+TEST(Render, TheSoccerBallNetReadsBackThroughTheSoccerInput) {
+  HostSession net;
+  net.image = DirectionPanorama(1024, 512);
+  const HostImage before = net.image;
+  ASSERT_TRUE(RunScripted(net, {"output=soccer ball", "tabs=0", "latitude=0", "longitude=0", "spin=0"}).ok);
+  HostSession back;
+  back.image = net.image;
+  ASSERT_TRUE(RunScripted(back, {"input=soccer", "output=equirectangular", "latitude=0", "longitude=0", "spin=0"}).ok);
+  const HostImage& after = back.image;
+  ASSERT_EQ(after.width, before.width);
+  double squared = 0.0;
+  int64_t compared = 0, leftOut = 0;
+  for (int32_t y = 0; y < after.height; ++y)
+    for (int32_t x = 0; x < after.width; ++x) {
+      if (Sample(after, x, y, 3) < 0.999) {
+        ++leftOut;
+        continue;
+      }
+      for (int32_t c = 0; c < 3; ++c) {
+        const double d = Sample(after, x, y, c) - Sample(before, x, y, c);
+        squared += d * d;
+      }
+      ++compared;
+    }
+  const double psnr = 10.0 * std::log10(3.0 * compared / squared);
+  EXPECT_LT(leftOut, (compared + leftOut) / 20);
+  EXPECT_GT(psnr, 50.0);
 }
 
 }  // namespace
