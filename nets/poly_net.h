@@ -18,6 +18,8 @@
 #include "nets/geom_list.h"
 #include "nets/net_geometry.h"
 
+struct TiledImage;
+
 constexpr int32_t kNetMaxVertices = 6010;
 constexpr int32_t kNetMaxFaces = 3010;
 constexpr int32_t kNetMaxCorners = 10;
@@ -256,6 +258,7 @@ struct PolyNet {
   int32_t clusterDiscs[kNetMaxGroups][2];  // two disc records of each cluster, -1 none
   int32_t discCount;                       // disc records in use
   void* netContext;           // the caller's, handed to the lookups unchanged
+  TiledImage* curvedLut;      // the projection lookup image the curved-face mappers sample
   NetBuildKey buildKey;
 };
 

@@ -67,7 +67,10 @@ void LinkViewNets(const ViewSettings& settings, bool firstTile, ProjectionView* 
   view->inputNet = settings.inputNet;
   view->brick = settings.brick;
   if (firstTile) {
-    if (view->pageNet != nullptr) view->pageNet->netContext = settings.netContext;
+    if (view->pageNet != nullptr) {
+      view->pageNet->netContext = settings.netContext;
+      view->pageNet->curvedLut = settings.lut;
+    }
     if (view->inputNet != nullptr) view->inputNet->netContext = settings.netContext;
   }
 }

@@ -1,0 +1,669 @@
+#!/usr/bin/env python3
+"""Writes curved_nets.inc: the tables of the built-in nets whose faces are
+curved (the stars, polygons and their fusions, the Reuleaux triangles, the
+cube-based nets, the sharks and sunbursts).
+
+Run from this folder: python3 curved_nets_gen.py > curved_nets.inc
+
+The faces of these nets are not pieces of a polyhedron: each face triangle
+is mapped onto its part of the sphere by the curved-face mapper of its
+shape, and the layouts are designed backwards from those mappers.
+
+Lookup-table faces (a right triangle onto a circular sector of the unit
+disc, then turned by the face's angle and closed onto the sphere): corner 1
+of a face goes to the sector's arc end A, corner 0 to its apex and corner 2
+to the other arc end B. The generator computes where the three corners of
+every face land on the sphere (the exact corner values of the table, then
+the mapper's closing steps), finds the edges of two faces that land on the
+same curve with the same kind of corners at their ends, and unfolds the
+faces across such edges, each face a right triangle of the table's shape
+(similar to the table's domain, so the face maps conformally), the first
+face turned so that the page shows the sphere with the handedness of the
+rectilinear output. The choice of edges to unfold across gives the shape its
+outline; page-adjacent faces always meet along such an edge.
+
+Faces that blend their corner directions (cube, tetrahedron, icosahedron
+and octahedron based nets) take their corners from the vertex tables here;
+the flat solid is unfolded as the mapper's weights expect its triangles.
+"""
+
+import cmath
+import math
+import sys
+
+PI = math.pi
+TOL = 1e-7
+
+
+# ---- Sphere steps of the mappers --------------------------------------------------
+
+def cis(t):
+    return cmath.exp(1j * t)
+
+
+def inv_stereo(q):
+    r2 = abs(q) ** 2
+    return (-2 * q.real / (r2 + 1), -2 * q.imag / (r2 + 1), (1 - r2) / (r2 + 1))
+
+
+def conformal_power(v, p):
+    x, y, z = v
+    s = -1.0 if y > 0 else 1.0
+    d = 1 + abs(y)
+    w = complex(z / d, -x / d)
+    w = w ** (1.0 / p) if w != 0 else 0j
+    X, Y, Z = inv_stereo(w)
+    return (Y, -s * Z, -X)
+
+
+def power_two(q):
+    return conformal_power(inv_stereo(q), 0.5)
+
+
+def rot_x(v, a):
+    zy = complex(v[2], v[1]) * cis(a)
+    return (v[0], zy.imag, zy.real)
+
+
+def rot_y(v, a):
+    zx = complex(v[2], v[0]) * cis(a)
+    return (zx.imag, v[1], zx.real)
+
+
+def rot_z(v, a):
+    xy = complex(v[0], v[1]) * cis(a)
+    return (xy.real, xy.imag, v[2])
+
+
+def unit(v):
+    n = math.sqrt(sum(c * c for c in v))
+    return tuple(c / n for c in v)
+
+
+def dist3(a, b):
+    return math.sqrt(sum((x - y) ** 2 for x, y in zip(a, b)))
+
+
+# ---- The lookup-table family: corner values and closing steps ---------------------
+
+# The table's sector: angle T at corner 0 (the apex), the arc ends A (corner 1)
+# and B (corner 2).
+SECTORS = {
+    3: (36.0, cis(PI), cis(0.8 * PI)),
+    4: (60.0, cis(PI), cis(2 * PI / 3)),
+    5: (30.0, cis(PI / 6), 1 + 0j),
+    9: (45.0, cis(PI / 4), 1 + 0j),
+}
+
+
+def t_fifths(f):
+    return 0.4 * PI * ((f % 10) // 2)
+
+
+def t_pentalene(f):
+    return (1.08 + 0.4 * (f // 2)) * PI if f < 10 else (-0.08 + 0.4 * ((f - 10) // 2)) * PI
+
+
+T3 = [x * PI / 2 for x in (1, 2, 2, 3, 3, 4, 4, 1, 3, 4, 4, 1, 1, 2, 2, 3)]
+T4 = [0, 0, -2 * PI / 3, -2 * PI / 3, -4 * PI / 3, -4 * PI / 3] * 2
+T5 = [-4 * PI / 3, -4 * PI / 3, -2 * PI / 3, -2 * PI / 3]
+T6 = [math.ceil((f % 12) / 2) / 3 * PI for f in range(24)]
+T7 = [x * PI / 3 for x in (0, 1, 0, 1, 1, 2, 1, 2, 2, 3, 2, 3, 3, 4, 3, 4, 4, 5, 4, 5, 5, 6, 5, 6)]
+T8 = [x * PI / 3 for x in (0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 2, 3, 3, 4, 4, 5, 5, 6, 0, 1, 1, 2)]
+T9 = [x * PI / 6 for x in (5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15, 17, 11, 13, 13, 15, 15, 17,
+                           17, 19, 7, 9, 9, 11, -1, 1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11)]
+T10 = [x * PI / 6 for x in (3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 7, 9, 9, 11, 11, 13,
+                            13, 15, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15, 17, 17, 19)]
+
+
+def close_fifths(variant):
+    def close(f, q):
+        if f & 1:
+            q = q.conjugate()
+        q *= cis(t_fifths(f) + 3.4557519183)
+        v = inv_stereo(q) if variant == 0 else power_two(q)
+        return (v[0], v[1], -v[2]) if f > 9 else v
+    return close
+
+
+def close_pentalene(f, q):
+    if f & 1:
+        q = q.conjugate()
+    q *= cis(t_pentalene(f))
+    if f > 9:
+        q = complex(-q.real, q.imag)
+    x, y, z = inv_stereo(q)
+    return (z if f > 9 else -z, x, -y)
+
+
+def close_adams(f, q):
+    if f & 1:
+        q = q.conjugate()
+    q *= cis(T3[f])
+    if f >= 8:
+        q = complex(-q.real, q.imag)
+    x, y, z = inv_stereo(q)
+    return (z if f > 7 else -z, x, -y)
+
+
+def close_triangles(variant):
+    turn = {0: 4.188790204, 1: 4.712388979794897, 2: -1.5707963268333334}[variant]
+
+    def close(f, q):
+        if f % 2 == 0:
+            q = q.conjugate()
+        q *= cis(T4[f] + turn)
+        v = power_two(q) if variant == 1 else inv_stereo(q)
+        if variant == 2:
+            return (v[2], v[1], -v[0]) if f > 5 else (-v[2], v[1], v[0])
+        return (v[0], v[1], -v[2]) if f > 5 else v
+    return close
+
+
+def close_rhombus(f, q):
+    if f in (0, 3):
+        q = q.conjugate()
+    q *= cis(T5[f] - 1.5707963268333334)
+    q = q ** 3 if q != 0 else 0j
+    x, y, z = inv_stereo(q)
+    return (x, -z if f < 2 else z, y)
+
+
+def close_sixths(variant):
+    def close(f, q):
+        if f & 1:
+            q = q.conjugate()
+        q *= cis(T6[f] + (0.5235987755 if variant == 0 else 0.0))
+        v = inv_stereo(q) if variant == 0 else power_two(q)
+        return (v[0], v[1], -v[2]) if f > 11 else v
+    return close
+
+
+def close_pointy(f, q):
+    if f & 1:
+        q = q.conjugate()
+    q *= cis(T7[f] + 0.5235987755)
+    x, y, z = inv_stereo(q)
+    v = (x, -z if f & 2 else z, -y)
+    v = conformal_power(v, 0.333333333)
+    return rot_x(v, -0.5235987755982988)
+
+
+def close_naphthalene(f, q):
+    if f & 1:
+        q = q.conjugate()
+    q *= cis(T8[f])
+    if f >= 12:
+        q = complex(-q.real, q.imag)
+    x, y, z = inv_stereo(q)
+    return (z if f > 11 else -z, x, -y)
+
+
+def close_hexagons(turned):
+    def close(f, q):
+        if f & 1:
+            q = q.conjugate()
+        q *= cis((T10 if turned else T9)[f])
+        v = conformal_power(inv_stereo(q), 1.5)
+        if not turned:
+            v = rot_y(v, (f // 12) * 2 * PI / 3)
+            return (v[0], -v[2], v[1])
+        k = f // 12 + 2
+        return v if k == 3 else rot_y(v, k * 2 * PI / -3)
+    return close
+
+
+class LutFamily:
+    """The faces of one lookup-table mapper: the table's sector and the
+    closing steps of the mapper (face, chart point) -> direction."""
+
+    def __init__(self, lut, close):
+        self.angle, self.a, self.b = SECTORS[lut]
+        self.close = close
+
+    def corner_chart(self, k):
+        return (0j, self.a, self.b)[k]
+
+    def edge_chart_mid(self, k):
+        """A point inside the chart curve of edge k (corner k to k + 1)."""
+        if k == 0:
+            return 0.5 * self.a
+        if k == 2:
+            return 0.5 * self.b
+        mid = self.a + self.b
+        return mid / abs(mid)
+
+    def corners(self, f):
+        return [self.close(f, self.corner_chart(k)) for k in range(3)]
+
+    def triangle(self):
+        """Side lengths of the face: |c0 c1|, |c1 c2|, |c2 c0|."""
+        t = math.tan(math.radians(self.angle))
+        return (1.0, t, math.hypot(1.0, t))
+
+
+def lut_glues(family, count):
+    """Edges of two faces that land on the same curve, corner kind on corner
+    kind: (f, k, g) with edge k of f on edge k of g."""
+    glues = []
+    images = [family.corners(f) for f in range(count)]
+    mids = [[family.close(f, family.edge_chart_mid(k)) for k in range(3)] for f in range(count)]
+    for f in range(count):
+        for g in range(f + 1, count):
+            for k in range(3):
+                a, b = k, (k + 1) % 3
+                if dist3(images[f][a], images[g][a]) < 1e-6 and dist3(images[f][b], images[g][b]) < 1e-6 \
+                        and dist3(mids[f][k], mids[g][k]) < 1e-6:
+                    glues.append((f, k, g))
+    return glues
+
+
+# ---- Plane layout by unfolding --------------------------------------------------------
+
+def third_corner(p, q, dp, dq, side):
+    """The point at distance dp from p and dq from q, on the given side (+1
+    left of p -> q, -1 right)."""
+    d = math.hypot(q[0] - p[0], q[1] - p[1])
+    a = (dp * dp - dq * dq + d * d) / (2 * d)
+    h = math.sqrt(max(dp * dp - a * a, 0.0))
+    ux, uy = (q[0] - p[0]) / d, (q[1] - p[1]) / d
+    return (p[0] + a * ux - side * h * uy, p[1] + a * uy + side * h * ux)
+
+
+def orient(a, b, c):
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+
+
+def triangles_overlap(s, t):
+    """Whether two triangles' interiors meet (touching is not meeting)."""
+    for poly_a, poly_b in ((s, t), (t, s)):
+        for i in range(3):
+            p, q = poly_a[i], poly_a[(i + 1) % 3]
+            side = orient(p, q, poly_a[(i + 2) % 3])
+            if all(orient(p, q, r) * side <= 1e-9 * abs(side) + 1e-12 for r in poly_b):
+                return False
+    return True
+
+
+class Layout:
+    """Face triangles on the page: per face its three corner positions."""
+
+    def __init__(self, count):
+        self.pos = [None] * count
+
+    def place(self, f, corners):
+        for g, other in enumerate(self.pos):
+            if other is not None and g != f:
+                assert not triangles_overlap(corners, other), (f, g)
+        self.pos[f] = corners
+
+    def free(self, corners):
+        return all(o is None or not triangles_overlap(corners, o) for o in self.pos)
+
+
+def unfold(layout, sides, glues, order=None):
+    """Places every face reachable from the placed ones across the glued
+    edges (f, k, g): face g hinged on edge k of face f, its third corner on
+    the other side. sides(f) gives |c0 c1|, |c1 c2|, |c2 c0|. Glues are tried
+    in order, again and again, until no face can be added; a face that would
+    overlap a placed one is not hinged there."""
+    glues = list(glues) if order is None else order(glues)
+    changed = True
+    while changed:
+        changed = False
+        for f, k, g in glues:
+            for a, b in ((f, g), (g, f)):
+                if layout.pos[a] is None or layout.pos[b] is not None:
+                    continue
+                pa = layout.pos[a]
+                i, j, m = k, (k + 1) % 3, (k + 2) % 3
+                L = sides(b)
+                # Distances of the third corner m from corners i and j.
+                dist = {0: {1: L[0], 2: L[2]}, 1: {0: L[0], 2: L[1]}, 2: {0: L[2], 1: L[1]}}
+                side = -1 if orient(pa[i], pa[j], pa[m]) > 0 else 1
+                pm = third_corner(pa[i], pa[j], dist[m][i], dist[m][j], side)
+                corners = [None] * 3
+                corners[i], corners[j], corners[m] = pa[i], pa[j], pm
+                if layout.free(corners):
+                    layout.place(b, corners)
+                    changed = True
+    return layout
+
+
+def place_root(layout, f, sides, c0, angle, flip):
+    """Face f with corner 0 at c0, corner 1 in the direction angle, corner 2
+    to the left (flip False) or right of c0 -> c1."""
+    L = sides(f)
+    p1 = (c0[0] + L[0] * math.cos(angle), c0[1] + L[0] * math.sin(angle))
+    p2 = third_corner(c0, p1, L[2], L[1], -1 if flip else 1)
+    layout.place(f, [c0, p1, p2])
+
+
+# ---- Tables --------------------------------------------------------------------------
+
+class NetTables:
+    def __init__(self, name, shape):
+        self.name = name
+        self.shape = shape
+        self.vertices2d = []
+        self.faces2d = []
+        self.vertex_map = None
+        self.vertices3d = None
+        self.faces3d = None
+
+    def vertex(self, p):
+        for i, q in enumerate(self.vertices2d):
+            if math.hypot(p[0] - q[0], p[1] - q[1]) < 1e-9:
+                return i
+        self.vertices2d.append(p)
+        return len(self.vertices2d) - 1
+
+
+def tables_from_layout(name, shape, layout, pinned=()):
+    """2D vertices numbered by first use over the faces in order (the pinned
+    positions first), merged where they coincide."""
+    net = NetTables(name, shape)
+    for p in pinned:
+        net.vertex(p)
+    for corners in layout.pos:
+        assert corners is not None, name
+        net.faces2d.append([net.vertex(p) for p in corners])
+    return net
+
+
+def normalise_box(net, centre=True):
+    """Scales the 2D vertices into the unit box, its larger side 1 (centred
+    on the origin when asked)."""
+    xs = [p[0] for p in net.vertices2d]
+    ys = [p[1] for p in net.vertices2d]
+    s = 1.0 / max(max(xs) - min(xs), max(ys) - min(ys))
+    cx, cy = ((max(xs) + min(xs)) / 2, (max(ys) + min(ys)) / 2) if centre else (min(xs), min(ys))
+    net.vertices2d = [((p[0] - cx) * s, (p[1] - cy) * s) for p in net.vertices2d]
+
+
+# ---- The lookup-table nets --------------------------------------------------------------
+
+def lut_net(name, shape, family, count, allowed, root=0, angle=0.0, flip=False, directions=False):
+    glues = [g for g in lut_glues(family, count) if allowed(*g)]
+    side = family.triangle()
+    layout = Layout(count)
+    place_root(layout, root, lambda f: side, (0.0, 0.0), angle, flip)
+    unfold(layout, lambda f: side, glues)
+    net = tables_from_layout(name, shape, layout)
+    normalise_box(net)
+    if directions:
+        # The corner directions as the mapper gives them, for the vertex map.
+        dirs = [None] * len(net.vertices2d)
+        for f, corners in enumerate(net.faces2d):
+            for k, v in enumerate(family.corners(f)):
+                dirs[corners[k]] = unit(v)
+        net.vertices3d = dirs
+        net.vertex_map = list(range(len(dirs)))
+    return net
+
+
+def fan_only(f, k, g):
+    """Edges from the sector's apex: the faces of one disc around its centre."""
+    return k in (0, 2)
+
+
+def any_edge(f, k, g):
+    return True
+
+
+def build_lut_nets():
+    nets = []
+    fifths = LutFamily(3, close_fifths(0))
+    # A pentagon of ten faces around the north pole, each southern face
+    # reflected across its arc: the five-pointed star.
+    nets.append(lut_net("FiveStar", 30, fifths, 20, any_edge, flip=True, directions=True))
+    # One pentagon opened to the whole sphere.
+    nets.append(lut_net("Pentagon", 31, LutFamily(3, close_fifths(1)), 10, fan_only, flip=True, directions=True))
+    # Two pentagons sharing one edge.
+    nets.append(lut_net("Pentalene", 40, LutFamily(3, close_pentalene), 20,
+                        lambda f, k, g: k != 1 or (f, g) in ((0, 11), (1, 10)), flip=True, directions=True))
+    # The triangle, its three tips, the rhombus of two triangles.
+    nets.append(lut_net("ThreeStar", 32, LutFamily(4, close_triangles(0)), 12, any_edge))
+    nets.append(lut_net("Triangle", 33, LutFamily(4, close_triangles(1)), 6, fan_only))
+    nets.append(lut_net("RhombusTwo", 35, LutFamily(4, close_triangles(2)), 12,
+                        lambda f, k, g: k != 1 or (f, g) in ((0, 7), (1, 6))))
+    # Four faces opened by the cube of their sector, around the point where
+    # their right angles meet.
+    nets.append(lut_net("RhombusOne", 34, LutFamily(4, close_rhombus), 4, lambda f, k, g: k != 2))
+    # The hexagon and its six tips; the hexagon alone opened to the sphere;
+    # two hexagons sharing an edge.
+    nets.append(lut_net("SixStar", 36, LutFamily(5, close_sixths(0)), 24, any_edge, flip=True))
+    nets.append(lut_net("Hexagon", 37, LutFamily(5, close_sixths(1)), 12, fan_only, flip=True))
+    nets.append(lut_net("Naphthalene", 41, LutFamily(5, close_naphthalene), 24,
+                        lambda f, k, g: k != 1 or (f, g) in ((0, 13), (1, 12)), flip=True))
+    # A third of a hemisphere and its tips, opened by the power 3.
+    nets.append(lut_net("Pointy", 59, LutFamily(5, close_pointy), 8, any_edge, flip=True))
+    # Two squares (the quincunx's hemispheres) sharing an edge.
+    nets.append(lut_net("AdamsDiamonds", 58, LutFamily(9, close_adams), 16,
+                        lambda f, k, g: k != 1 or (f, g) in ((0, 11), (1, 10)), flip=True))
+    # Three hexagons, each a third of the sphere: around a common vertex,
+    # and in a row.
+    nets.append(lut_net("Phenathene", 42, LutFamily(5, close_hexagons(False)), 36,
+                        lambda f, k, g: k != 1 or (f, g) in ((2, 23), (3, 22), (4, 33), (5, 32), (20, 35), (21, 34)), flip=True))
+    nets.append(lut_net("Anthracene", 71, LutFamily(5, close_hexagons(True)), 36,
+                        lambda f, k, g: k != 1 or (f, g) in ((6, 13), (7, 12), (18, 33), (19, 32)), flip=True))
+    return nets
+
+
+# ---- Flat solids whose triangles blend their corners ------------------------------------
+
+class FlatSolid:
+    """Triangles on a flat solid: corner points (3D) and per triangle its
+    three point indices in the order the mapper weighs them."""
+
+    def __init__(self, points):
+        self.points = points
+        self.tris = []
+        self.tags = []
+
+    def add(self, corners, tag):
+        self.tris.append(tuple(corners))
+        self.tags.append(tag)
+
+    def length(self, a, b):
+        return dist3(self.points[a], self.points[b])
+
+
+def unfold_solid(solid, allowed, root, flip=False):
+    """Unfolds the triangles reachable from the root across the edges they
+    share on the solid where allowed (t, u) says so and the page has room:
+    each triangle is isometric to its place on the solid. Returns the page
+    corners of each triangle (None where unreached)."""
+    pos = [None] * len(solid.tris)
+    a, b, c = solid.tris[root]
+    lab, lac, lbc = solid.length(a, b), solid.length(a, c), solid.length(b, c)
+    pa, pb = (0.0, 0.0), (lab, 0.0)
+    pos[root] = [pa, pb, third_corner(pa, pb, lac, lbc, -1 if flip else 1)]
+    edges = {}
+    for t, tri in enumerate(solid.tris):
+        for k in range(3):
+            key = frozenset((tri[k], tri[(k + 1) % 3]))
+            edges.setdefault(key, []).append(t)
+    queue = [root]
+    while queue:
+        t = queue.pop(0)
+        tri = solid.tris[t]
+        for k in range(3):
+            i, j = tri[k], tri[(k + 1) % 3]
+            for u in edges[frozenset((i, j))]:
+                if u == t or pos[u] is not None or not allowed(t, u):
+                    continue
+                other = solid.tris[u]
+                m = next(x for x in other if x not in (i, j))
+                pi, pj, pt = pos[t][k], pos[t][(k + 1) % 3], pos[t][(k + 2) % 3]
+                side = -1 if orient(pi, pj, pt) > 0 else 1
+                pm = third_corner(pi, pj, solid.length(m, i), solid.length(m, j), side)
+                place = {i: pi, j: pj, m: pm}
+                corners = [place[x] for x in other]
+                if all(p is None or not triangles_overlap(corners, p) for p in pos):
+                    pos[u] = corners
+                    queue.append(u)
+    return pos
+
+
+def tables_from_solid(name, shape, solid, pos, mirror_x=False, order=None, pinned=None):
+    """The net of the unfolded triangles (in the given order): 2D vertices
+    merged where the same solid point lands on the same page point, the
+    vertex map onto the solid's points, the 3D table as the mirrored
+    directions read it back (x negated under mirrorX). pinned maps 2D
+    vertex numbers to (triangle, corner) whose vertex must take them."""
+    order = order if order is not None else [t for t in range(len(pos)) if pos[t] is not None]
+    net = NetTables(name, shape)
+    keys = []
+    corner_vertex = {}
+    for t in order:
+        for k in range(3):
+            p, v = pos[t][k], solid.tris[t][k]
+            found = next((i for i, (w, q) in enumerate(keys)
+                          if w == v and math.hypot(p[0] - q[0], p[1] - q[1]) < 1e-9), None)
+            if found is None:
+                keys.append((v, p))
+                found = len(keys) - 1
+            corner_vertex[(t, k)] = found
+    number = list(range(len(keys)))
+    if pinned:
+        # Swap the pinned vertices into their numbers.
+        for want, (t, k) in pinned.items():
+            have = number.index(corner_vertex[(t, k)])
+            number[want], number[have] = number[have], number[want]
+    renumber = {old: new for new, old in enumerate(number)}
+    net.vertices2d = [None] * len(keys)
+    net.vertex_map = [None] * len(keys)
+    for old, (v, p) in enumerate(keys):
+        net.vertices2d[renumber[old]] = p
+        net.vertex_map[renumber[old]] = v
+    net.faces2d = [[renumber[corner_vertex[(t, k)]] for k in range(3)] for t in order]
+    sx = -1.0 if mirror_x else 1.0
+    net.vertices3d = [(sx * p[0], p[1], p[2]) for p in solid.points]
+    return net
+
+
+def cube_solid():
+    """The cube [-1, 1]^3 as 48 triangles (face centre, edge midpoint,
+    corner), the corner points the 27 points of the 3 x 3 x 3 lattice."""
+    points = [(x, y, z) for x in (-1.0, 0.0, 1.0) for y in (-1.0, 0.0, 1.0) for z in (-1.0, 0.0, 1.0)]
+    index = {p: i for i, p in enumerate(points)}
+    solid = FlatSolid(points)
+    for axis in range(3):
+        for sign in (1.0, -1.0):
+            centre = [0.0, 0.0, 0.0]
+            centre[axis] = sign
+            others = [a for a in range(3) if a != axis]
+            for b in others:
+                for tb in (1.0, -1.0):
+                    mid = list(centre)
+                    mid[b] = tb
+                    c = next(a for a in others if a != b)
+                    for tc in (1.0, -1.0):
+                        corner = list(mid)
+                        corner[c] = tc
+                        solid.add([index[tuple(centre)], index[tuple(mid)], index[tuple(corner)]],
+                                  (axis, sign))
+    return solid
+
+
+def cube_face(solid, t):
+    return solid.tags[t]
+
+
+def build_cube_nets():
+    nets = []
+    cube = cube_solid()
+    top, bottom = (2, 1.0), (2, -1.0)
+
+    def shuriken(t, u):
+        ft, fu = cube_face(cube, t), cube_face(cube, u)
+        if ft == fu:
+            # The bottom face in four quarters, each two triangles on one
+            # of its edge midpoints.
+            return ft != bottom or cube.tris[t][1] == cube.tris[u][1]
+        # The arms hang on the top face, the quarters on the arms.
+        return top in (ft, fu) or bottom in (ft, fu)
+
+    root = next(t for t in range(48) if cube_face(cube, t) == top)
+    pos = unfold_solid(cube, shuriken, root)
+    nets.append(tables_from_solid("Shuriken", 43, cube, pos, mirror_x=True))
+    for n in nets:
+        normalise_box(n)
+    return nets
+
+
+# ---- Output ------------------------------------------------------------------------------
+
+def emit_doubles(name, rows, width):
+    print(f"constexpr double k{name}[{len(rows)}][{width}] = {{")
+    for r in rows:
+        print("    {" + ", ".join(f"{x:.17g}" if abs(x) > 1e-15 else "0.0" for x in r) + "},")
+    print("};")
+
+
+def emit_list(name, faces, ctype="uint16_t"):
+    entries = []
+    for f in faces:
+        entries.extend(v + 1 for v in f)
+        entries.append(0)
+    print(f"constexpr {ctype} k{name}[{len(entries)}] = {{")
+    for i in range(0, len(entries), 20):
+        print("    " + ", ".join(str(e) for e in entries[i:i + 20]) + ",")
+    print("};")
+
+
+def emit_map(name, values):
+    print(f"constexpr int16_t k{name}[{len(values)}] = {{")
+    for i in range(0, len(values), 20):
+        print("    " + ", ".join(str(e) for e in values[i:i + 20]) + ",")
+    print("};")
+
+
+def main():
+    nets = build_lut_nets() + build_cube_nets()
+    placeholder = max(len(n.vertices2d) for n in nets if n.vertex_map is None)
+    print("// Generated by curved_nets_gen.py; do not edit.")
+    print("// The built-in nets with curved faces: 2D vertices (x, y) in the unit")
+    print("// box, face lists of 1-based vertex numbers (each face ended by a 0) in")
+    print("// the corner order the curved-face mappers read, and for the nets whose")
+    print("// mappers blend their corners, the 3D vertices and the vertex map. Nets")
+    print("// whose mapper gives every direction share a placeholder: one 3D vertex")
+    print("// at the origin, the map naming it for every 2D vertex.")
+    print()
+    emit_doubles("CurvedPlaceholder3D", [(0.0, 0.0, 0.0)], 3)
+    emit_map("CurvedPlaceholderMap", [0] * placeholder)
+    print()
+    for n in nets:
+        emit_doubles(f"Curved{n.name}2D", n.vertices2d, 2)
+        emit_list(f"Curved{n.name}Faces2D", n.faces2d)
+        if n.vertex_map is not None:
+            emit_doubles(f"Curved{n.name}3D", n.vertices3d, 3)
+            emit_map(f"Curved{n.name}Map", n.vertex_map)
+        print()
+    print("// The tables of each curved net by shape.")
+    print("constexpr CurvedNetTables kCurvedNets[] = {")
+    for n in nets:
+        if n.vertex_map is not None:
+            v3, count3, vmap = f"kCurved{n.name}3D", len(n.vertices3d), f"kCurved{n.name}Map"
+        else:
+            v3, count3, vmap = "kCurvedPlaceholder3D", 1, "kCurvedPlaceholderMap"
+        print(f"    {{{n.shape}, kCurved{n.name}2D, {v3}, {count3}, kCurved{n.name}Faces2D, nullptr, {vmap}}},")
+    # The sector nets that show one sector of a net of the menu.
+    for shape, twin in SECTOR_TWINS:
+        n = next(m for m in nets if m.shape == twin)
+        if n.vertex_map is not None:
+            v3, count3, vmap = f"kCurved{n.name}3D", len(n.vertices3d), f"kCurved{n.name}Map"
+        else:
+            v3, count3, vmap = "kCurvedPlaceholder3D", 1, "kCurvedPlaceholderMap"
+        print(f"    {{{shape}, kCurved{n.name}2D, {v3}, {count3}, kCurved{n.name}Faces2D, nullptr, {vmap}}},")
+    print("};")
+
+
+# Sector nets and the nets whose tables they share: a sector of the net's
+# page, opened and closed by the sector layout, is a sector of its output.
+SECTOR_TWINS = [(61, 43)]
+
+
+if __name__ == "__main__":
+    main()
