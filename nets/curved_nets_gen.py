@@ -402,6 +402,29 @@ def lut_net(name, shape, family, count, allowed, root=0, angle=0.0, flip=False, 
     return net
 
 
+def phenyl_cross(phenathene):
+    """The three hexagons laid for the phenyl cross's sector layout: their
+    common vertex (the pole of the three lunes) at (0, -1), the centre of
+    the first hexagon one unit from it at 210 degrees, where the layout's
+    turned sector looks (the fixed extents put the common vertex at the
+    page centre)."""
+    net = NetTables("PhenylCross", 70)
+    net.faces2d = [list(f) for f in phenathene.faces2d]
+    uses = {}
+    for f, corners in enumerate(net.faces2d):
+        for v in corners:
+            uses.setdefault(v, set()).add(f // 12)
+    common = next(v for v, hexagons in uses.items() if len(hexagons) == 3)
+    centre = phenathene.faces2d[0][0]
+    p, c = phenathene.vertices2d[common], phenathene.vertices2d[centre]
+    r = math.hypot(c[0] - p[0], c[1] - p[1])
+    turn = math.radians(210.0) - math.atan2(c[1] - p[1], c[0] - p[0])
+    cs, sn = math.cos(turn) / r, math.sin(turn) / r
+    net.vertices2d = [((q[0] - p[0]) * cs - (q[1] - p[1]) * sn, (q[0] - p[0]) * sn + (q[1] - p[1]) * cs - 1.0)
+                      for q in phenathene.vertices2d]
+    return net
+
+
 def fan_only(f, k, g):
     """Edges from the sector's apex: the faces of one disc around its centre."""
     return k in (0, 2)
@@ -445,6 +468,7 @@ def build_lut_nets():
     # and in a row.
     nets.append(lut_net("Phenathene", 42, LutFamily(5, close_hexagons(False)), 36,
                         lambda f, k, g: k != 1 or (f, g) in ((2, 23), (3, 22), (4, 33), (5, 32), (20, 35), (21, 34)), flip=True))
+    nets.append(phenyl_cross(nets[-1]))
     nets.append(lut_net("Anthracene", 71, LutFamily(5, close_hexagons(True)), 36,
                         lambda f, k, g: k != 1 or (f, g) in ((6, 13), (7, 12), (18, 33), (19, 32)), flip=True))
     return nets
@@ -590,7 +614,78 @@ def build_cube_nets():
     nets.append(tables_from_solid("Shuriken", 43, cube, pos, mirror_x=True))
     for n in nets:
         normalise_box(n)
+    nets.append(splattest(cube))
     return nets
+
+
+def azimuth_frame(axis):
+    a = unit(axis)
+    helper = (1.0, 0.0, 0.0) if abs(a[0]) < 0.9 else (0.0, 1.0, 0.0)
+    e1 = unit(cross3(helper, a))
+    return a, e1, cross3(a, e1)
+
+
+def cross3(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def dot3(a, b):
+    return sum(x * y for x, y in zip(a, b))
+
+
+def splattest(cube):
+    """The cube stood on its vertex V = (-1, -1, 1) (which the mapper turns
+    to -y, the sector layout to +y) as three lunes of 120 degrees about V: each the face at V whose
+    lune it is and the halves of the two faces beyond that face's outer
+    edges, cut along their diagonals. On the page each lune is a right
+    isosceles triangle with its right angle at V; the three lie in three
+    quadrants around V, the one of the sector layout (x > 0, y < 0 on the
+    page) the first. Seen from V the sphere is cut along the meridian
+    between the third lune and the first."""
+    v = (-1.0, -1.0, 1.0)
+    a, e1, e2 = azimuth_frame(v)
+    centres = [(-1.0, 0.0, 0.0), (0.0, -1.0, 0.0), (0.0, 0.0, 1.0)]
+
+    def az(p):
+        return math.atan2(dot3(p, e2), dot3(p, e1))
+
+    order = sorted(range(3), key=lambda i: az(centres[i]))
+    lune_az = [az(centres[i]) for i in order]
+
+    def lune(t):
+        c = tuple(sum(cube.points[i][k] for i in cube.tris[t]) / 3 for k in range(3))
+        x = az(c)
+        return min(range(3), key=lambda i: abs(math.remainder(x - lune_az[i], 2 * PI)))
+
+    index_v = cube.points.index(v)
+
+    def on_own_face(t):
+        return dot3(cube.points[cube.tris[t][0]], centres[order[lune(t)]]) == 1.0
+
+    def allowed(t, u):
+        # The half faces of a lune hang on its own face (not on each other);
+        # lunes hang together at V, along the cube edges from V, but for the
+        # one between the third and the first.
+        lt, lu = lune(t), lune(u)
+        if lt == lu:
+            return cube_face(cube, t) == cube_face(cube, u) or on_own_face(t) or on_own_face(u)
+        at_v = index_v in cube.tris[t] and index_v in cube.tris[u]
+        return at_v and {lt, lu} in ({0, 1}, {1, 2})
+
+    root = next(t for t in range(48) if lune(t) == 0 and cube.tris[t][2] == index_v)
+    pos = unfold_solid(cube, allowed, root)
+    pv = pos[root][2]
+    # The first lune's own face from V towards its far corner at -45
+    # degrees: the lune fills that quadrant.
+    far = cube.points.index(tuple(2 * c - x for c, x in zip(centres[order[0]], v)))
+    pe = next(pos[t][k] for t in range(48) if lune(t) == 0 for k in range(3) if cube.tris[t][k] == far)
+    turn = -PI / 4 - math.atan2(pe[1] - pv[1], pe[0] - pv[0])
+    c, s = math.cos(turn), math.sin(turn)
+    pos = [[((p[0] - pv[0]) * c - (p[1] - pv[1]) * s, (p[0] - pv[0]) * s + (p[1] - pv[1]) * c) for p in tri]
+           for tri in pos]
+    net = tables_from_solid("Splattest", 62, cube, pos, mirror_x=True)
+    normalise_box(net)
+    return net
 
 
 # ---- Output ------------------------------------------------------------------------------
@@ -648,7 +743,7 @@ def main():
             v3, count3, vmap = f"kCurved{n.name}3D", len(n.vertices3d), f"kCurved{n.name}Map"
         else:
             v3, count3, vmap = "kCurvedPlaceholder3D", 1, "kCurvedPlaceholderMap"
-        print(f"    {{{n.shape}, kCurved{n.name}2D, {v3}, {count3}, kCurved{n.name}Faces2D, nullptr, {vmap}}},")
+        print(f"    {{{n.shape}, {len(n.faces2d)}, kCurved{n.name}2D, {v3}, {count3}, kCurved{n.name}Faces2D, nullptr, {vmap}}},")
     # The sector nets that show one sector of a net of the menu.
     for shape, twin in SECTOR_TWINS:
         n = next(m for m in nets if m.shape == twin)
@@ -656,13 +751,13 @@ def main():
             v3, count3, vmap = f"kCurved{n.name}3D", len(n.vertices3d), f"kCurved{n.name}Map"
         else:
             v3, count3, vmap = "kCurvedPlaceholder3D", 1, "kCurvedPlaceholderMap"
-        print(f"    {{{shape}, kCurved{n.name}2D, {v3}, {count3}, kCurved{n.name}Faces2D, nullptr, {vmap}}},")
+        print(f"    {{{shape}, {len(n.faces2d)}, kCurved{n.name}2D, {v3}, {count3}, kCurved{n.name}Faces2D, nullptr, {vmap}}},")
     print("};")
 
 
 # Sector nets and the nets whose tables they share: a sector of the net's
 # page, opened and closed by the sector layout, is a sector of its output.
-SECTOR_TWINS = [(61, 43)]
+SECTOR_TWINS = [(61, 43), (65, 36), (63, 62)]
 
 
 if __name__ == "__main__":

@@ -41,6 +41,7 @@ const CurvedCase kCases[] = {
     {"pointy", 59, kNetModeOutline, 8, true},
     {"anthracene", 71, kNetModeOutline, 36, true},
     {"shuriken", 43, kNetModeOutline, 48, true},
+    {"splattest", 62, kNetModeOutline, 48, true},
 };
 
 // The engine's lookup image as the engine makes it at start.

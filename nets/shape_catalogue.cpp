@@ -12,6 +12,7 @@ namespace {
 // The tables of a built-in net with curved faces.
 struct CurvedNetTables {
   int32_t shape;
+  int32_t faceCount;
   const double (*vertices2D)[2];
   const double (*vertices3D)[3];
   int32_t vertexCount3D;
@@ -180,6 +181,7 @@ BuiltinNet WithTables(const BuiltinNet& row) {
   const CurvedNetTables* curved = CurvedNetOf(row.shape);
   if (row.vertices2D != nullptr || curved == nullptr) return row;
   BuiltinNet filled = row;
+  filled.faceCount = curved->faceCount;
   filled.vertices2D = curved->vertices2D;
   filled.vertices3D = curved->vertices3D;
   filled.vertexCount3D = curved->vertexCount3D;
