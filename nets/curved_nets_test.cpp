@@ -42,6 +42,8 @@ const CurvedCase kCases[] = {
     {"anthracene", 71, kNetModeOutline, 36, true},
     {"shuriken", 43, kNetModeOutline, 48, true},
     {"splattest", 62, kNetModeOutline, 48, true},
+    {"lee_tetrahedric", 38, kNetModeOutline, 24, true},
+    {"rectangular_tet", 39, kNetModeOutline, 24, true},
 };
 
 // The engine's lookup image as the engine makes it at start.
