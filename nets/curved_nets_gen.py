@@ -613,10 +613,29 @@ def build_cube_nets():
     root = next(t for t in range(48) if cube_face(cube, t) == top)
     pos = unfold_solid(cube, shuriken, root)
     nets.append(tables_from_solid("Shuriken", 43, cube, pos, mirror_x=True))
+    nets.append(cross(cube, top))
     for n in nets:
         normalise_box(n)
     nets.append(splattest(cube))
     return nets
+
+
+def cross(cube, top):
+    """The hemisphere about the top face's centre as a cross: the top face
+    and the upper halves of the four side faces, each half hung on its edge
+    of the top face."""
+    axis, sign = top
+    upper = [t for t in range(48) if min(sign * cube.points[i][axis] for i in cube.tris[t]) >= 0.0]
+    half = FlatSolid(cube.points)
+    for t in upper:
+        half.add(cube.tris[t], cube_face(cube, t))
+
+    def allowed(t, u):
+        return half.tags[t] == half.tags[u] or top in (half.tags[t], half.tags[u])
+
+    root = next(t for t in range(len(half.tris)) if half.tags[t] == top)
+    pos = unfold_solid(half, allowed, root)
+    return tables_from_solid("Cross", 57, half, pos, mirror_x=True)
 
 
 def azimuth_frame(axis):

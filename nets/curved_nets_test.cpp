@@ -1,7 +1,8 @@
 // The built-in nets with curved faces, each through its curved-face mapper:
 // unit directions, the same direction from both triangles along every
 // shared edge, the handedness of the flat nets, and a fine page grid that
-// reaches every cell of a coarse grid on the sphere.
+// reaches every cell of a coarse grid on the part of the sphere the net
+// shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,28 +23,33 @@ struct CurvedCase {
   int32_t shape;
   uint32_t mode;
   int32_t faces;
-  bool coversSphere;  // the net alone shows the whole sphere (not a sector of it)
+  size_t sphereCells;  // the cells of the coarse sphere grid the page reaches
 };
 
+// All cells, and the cells of a hemisphere about a cube face's centre.
+constexpr size_t kWholeSphere = 384;
+constexpr size_t kHemisphere = 192;
+
 const CurvedCase kCases[] = {
-    {"five_star", 30, kNetModeOutline, 20, true},
-    {"pentagon", 31, kNetModeOutline, 10, true},
-    {"pentalene", 40, kNetModeOutline, 20, true},
-    {"three_star", 32, kNetModeOutline, 12, true},
-    {"triangle", 33, kNetModeOutline, 6, true},
-    {"rhombus_1", 34, kNetModeOutline, 4, true},
-    {"rhombus_2", 35, kNetModeOutline, 12, true},
-    {"six_star", 36, kNetModeOutline, 24, true},
-    {"hexagon", 37, kNetModeOutline, 12, true},
-    {"naphthalene", 41, kNetModeOutline, 24, true},
-    {"phenathene", 42, kNetModeOutline, 36, true},
-    {"adams_diamonds", 58, kNetModeOutline, 16, true},
-    {"pointy", 59, kNetModeOutline, 8, true},
-    {"anthracene", 71, kNetModeOutline, 36, true},
-    {"shuriken", 43, kNetModeOutline, 48, true},
-    {"splattest", 62, kNetModeOutline, 48, true},
-    {"lee_tetrahedric", 38, kNetModeOutline, 24, true},
-    {"rectangular_tet", 39, kNetModeOutline, 24, true},
+    {"five_star", 30, kNetModeOutline, 20, kWholeSphere},
+    {"pentagon", 31, kNetModeOutline, 10, kWholeSphere},
+    {"pentalene", 40, kNetModeOutline, 20, kWholeSphere},
+    {"three_star", 32, kNetModeOutline, 12, kWholeSphere},
+    {"triangle", 33, kNetModeOutline, 6, kWholeSphere},
+    {"rhombus_1", 34, kNetModeOutline, 4, kWholeSphere},
+    {"rhombus_2", 35, kNetModeOutline, 12, kWholeSphere},
+    {"six_star", 36, kNetModeOutline, 24, kWholeSphere},
+    {"hexagon", 37, kNetModeOutline, 12, kWholeSphere},
+    {"naphthalene", 41, kNetModeOutline, 24, kWholeSphere},
+    {"phenathene", 42, kNetModeOutline, 36, kWholeSphere},
+    {"adams_diamonds", 58, kNetModeOutline, 16, kWholeSphere},
+    {"pointy", 59, kNetModeOutline, 8, kWholeSphere},
+    {"anthracene", 71, kNetModeOutline, 36, kWholeSphere},
+    {"shuriken", 43, kNetModeOutline, 48, kWholeSphere},
+    {"splattest", 62, kNetModeOutline, 48, kWholeSphere},
+    {"lee_tetrahedric", 38, kNetModeOutline, 24, kWholeSphere},
+    {"rectangular_tet", 39, kNetModeOutline, 24, kWholeSphere},
+    {"cross", 57, kNetModeOutline, 24, kHemisphere},
 };
 
 // The engine's lookup image as the engine makes it at start.
@@ -199,9 +205,8 @@ int32_t SphereCell(const Vec3& d) {
   return face * 64 + cell(u) * 8 + cell(v);
 }
 
-TEST_P(CurvedNet, PageReachesTheWholeSphere) {
+TEST_P(CurvedNet, PageReachesItsPartOfTheSphere) {
   const CurvedCase& c = GetParam();
-  if (!c.coversSphere) GTEST_SKIP() << c.name << " shows one sector of its output";
   Built b(c.shape, c.mode);
   const PolyNet& net = *b.net;
   FaceLookup lookup = {};
@@ -219,7 +224,7 @@ TEST_P(CurvedNet, PageReachesTheWholeSphere) {
       if (!outside) cells.insert(SphereCell({d[0], d[1], d[2]}));
     }
   FreeFaceSweeps(&lookup, nullptr);
-  EXPECT_EQ(cells.size(), 384u);
+  EXPECT_EQ(cells.size(), c.sphereCells);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CurvedNet, testing::ValuesIn(kCases),
