@@ -790,6 +790,108 @@ def rectangular_tet(tet):
     raise AssertionError("no rectangular unfolding of the tetrahedron")
 
 
+# ---- The Reuleaux nets ------------------------------------------------------------------
+
+# Twice the chart radius (stereographic, the one of the outside test) of the
+# tetrahedron's face region at its edge midpoint: the flat triangle of
+# circumradius 1 touches the curved face at the midpoints of its edges, and
+# its blend is scaled by this onto the chart.
+REULEAUX_CHART = 2.0 * math.tan(math.acos(1.0 / math.sqrt(3.0)) / 2.0)
+T11 = [x * PI / 3 for x in (0, 4, 4, 2, 2, 0)]
+
+
+def reuleaux_net(name, shape, centres, first_vertex, turns, table_angles=(0.0, PI / 3), mirrored=False):
+    """Flat equilateral triangles of circumradius 1, each cut into six from
+    its centre (corner 0) to its edge midpoints (corner 1) and its vertices
+    (corner 2). centres: the page centre of each triangle, the first one's
+    vertices at first_vertex + 120 k degrees; the others are its reflections
+    across shared edges. Sub-face j of triangle k faces the page direction
+    of its corners as the mapper's table sends them: corner 2 at
+    table_angles[0], corner 1 at table_angles[1] (mirrored for even j),
+    turned by T11[j] and turns[k], then by the triangle's own page turn.
+    The blend of every sub-face's corners is the chart of the outside test:
+    the seven points of one triangle (centre, vertices, edge midpoints),
+    labelled by a 3-colouring of the page's triangle lattice. A mirrored net
+    is laid out as told and then reflected across the page's y axis (for
+    the mapper that reads the chart, whose turn the reflection sets
+    right). The page holds each net where its fixed extents frame it."""
+    net = NetTables(name, shape)
+    a0 = math.radians(first_vertex)
+    base = [cmath.rect(1.0, a0 + 2 * PI * m / 3) for m in range(3)]
+
+    def colour(p):
+        # Lattice coordinates of p over the first triangle's vertices.
+        e1, e2, q = base[1] - base[0], base[2] - base[0], complex(*p) - base[0]
+        det = e1.real * e2.imag - e1.imag * e2.real
+        i = (q.real * e2.imag - q.imag * e2.real) / det
+        j = (e1.real * q.imag - e1.imag * q.real) / det
+        ri, rj = round(i), round(j)
+        assert abs(i - ri) < 1e-9 and abs(j - rj) < 1e-9, p
+        return (ri + 2 * rj) % 3
+
+    # The chart: the centre, the vertices at 60 + 120 m degrees, the edge
+    # midpoints between them.
+    chart_v = [cmath.rect(REULEAUX_CHART, PI / 3 + 2 * PI * m / 3) for m in range(3)]
+    chart = [0j] + chart_v + [(chart_v[(m + 1) % 3] + chart_v[(m + 2) % 3]) / 2 for m in range(3)]
+    vmap = []
+
+    def vertex(p, label):
+        for i, q in enumerate(net.vertices2d):
+            if math.hypot(p[0] - q[0], p[1] - q[1]) < 1e-9:
+                assert vmap[i] == label, (name, p)
+                return i
+        net.vertices2d.append(p)
+        vmap.append(label)
+        return len(net.vertices2d) - 1
+
+    for k, c in enumerate(centres):
+        c = complex(*c)
+        # The triangle's own vertices, and the page turn that puts the
+        # table's corner 2 directions (0, 120, 240 degrees before the
+        # turns) on them.
+        if k == 0:
+            verts = [c + b for b in base]
+        else:
+            # Reflected across the edge it shares with the first triangle:
+            # the two nearest vertices of the first, the third mirrored.
+            first = [complex(*centres[0]) + b for b in base]
+            shared = sorted(first, key=lambda v: abs(v - c))[:2]
+            mid = (shared[0] + shared[1]) / 2
+            verts = shared + [3 * c - 2 * mid]
+        page_turn = cmath.phase(verts[0] - c) - (table_angles[0] + turns[k])
+        for j in range(6):
+            sign = -1.0 if j % 2 == 0 else 1.0
+            turn = T11[j] + turns[k] + page_turn
+            v_dir = cmath.exp(1j * (sign * table_angles[0] + turn))
+            m_dir = cmath.exp(1j * (sign * table_angles[1] + turn))
+            pv = c + v_dir
+            pm = c + 0.5 * m_dir
+            v = min(verts, key=lambda q: abs(q - pv))
+            assert abs(v - pv) < 1e-9, (name, k, j)
+            lab_v = colour((v.real, v.imag))
+            # The edge midpoint between v and the vertex on m's side.
+            other = min((w for w in verts if w != v), key=lambda w: abs((v + w) / 2 - pm))
+            assert abs((v + other) / 2 - pm) < 1e-9, (name, k, j)
+            lab_o = colour((other.real, other.imag))
+            lab_m = 4 + (3 - lab_v - lab_o)
+            net.faces2d.append([vertex((c.real, c.imag), 0), vertex((pm.real, pm.imag), lab_m),
+                                vertex((pv.real, pv.imag), 1 + lab_v)])
+    net.vertices3d = [(-p.real, p.imag, 0.0) for p in chart]  # as mirrorX reads it back
+    net.vertex_map = vmap
+    if mirrored:
+        net.vertices2d = [(-x, y) for x, y in net.vertices2d]
+    return net
+
+
+def build_reuleaux_nets():
+    third = 2 * PI / 3
+    nets = [reuleaux_net("ReuleauxOne", 52, [(0.0, 0.0)], 270.0, [0.0])]
+    nets.append(reuleaux_net("ReuleauxTwo", 53, [(0.0, 0.0), (-1.0, 0.0)], 0.0, [third, 2 * third]))
+    nets.append(reuleaux_net("ReuleauxFour", 54, [(0.0, 0.0), (0.0, -1.0), (math.sqrt(0.75), 0.5),
+                                                  (-math.sqrt(0.75), 0.5)], 90.0, [0.0] * 4, mirrored=True))
+    return nets
+
+
 # ---- Output ------------------------------------------------------------------------------
 
 def emit_doubles(name, rows, width):
@@ -818,7 +920,7 @@ def emit_map(name, values):
 
 
 def main():
-    nets = build_lut_nets() + build_cube_nets() + build_tetra_nets()
+    nets = build_lut_nets() + build_cube_nets() + build_tetra_nets() + build_reuleaux_nets()
     placeholder = max(len(n.vertices2d) for n in nets if n.vertex_map is None)
     print("// Generated by curved_nets_gen.py; do not edit.")
     print("// The built-in nets with curved faces: 2D vertices (x, y) in the unit")
