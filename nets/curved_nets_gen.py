@@ -883,12 +883,85 @@ def reuleaux_net(name, shape, centres, first_vertex, turns, table_angles=(0.0, P
     return net
 
 
+def tetra_discs(d, k):
+    """The Octreleaux mapper's direction of the chart point d on face k."""
+    x, y, z = inv_stereo(d)
+    v = rot_x(rot_z((-x, y, z), PI / 2), -0.6154797086703874)
+    e, g = {0: (-v[0], v[2]), 1: (v[2], v[0]), 2: (v[0], -v[2]), 3: (-v[2], -v[0])}[k % 4]
+    return (g, v[1], e) if k <= 3 else (-e, -v[1], -g)
+
+
+def octreleaux(box):
+    """Eight octants, each a flat triangle cut into six whose blend is the
+    chart of the three discs (its vertices, the discs' corners, at
+    2 (sqrt 3 - sqrt 2), so that its edges touch the discs' arcs). The
+    octants around -y and around +y form two fans of four, joined at one
+    edge; each octant is its page neighbour reflected across their edge,
+    its corners labelled by where its own mapper sends the chart's
+    vertices, so that neighbours touch where the sphere's edges have their
+    midpoints. Laid into the fixed extents' box."""
+    corner_r = math.sqrt(6) / 2 - math.sqrt(2) / 2  # the discs' corners on the chart
+    chart_r = 2 * (math.sqrt(3) - math.sqrt(2))
+    angles = [PI, PI / 3, -PI / 3]
+    key = lambda v: tuple(round(c, 6) + 0.0 for c in v)
+    corners = [[key(tetra_discs(cmath.rect(corner_r, a), k)) for a in angles] for k in range(8)]
+    links = [(0, 1), (1, 2), (2, 3), (0, 7), (7, 4), (4, 5), (5, 6)]
+    page = {0: [cmath.rect(1.0, a) for a in (PI / 2, PI / 2 + 2 * PI / 3, PI / 2 - 2 * PI / 3)]}
+    for a, b in links:
+        shared = [m for m in range(3) if corners[a][m] in corners[b]]
+        third = next(m for m in range(3) if m not in shared)
+        p, q = page[a][shared[0]], page[a][shared[1]]
+        # The reflection of a's third corner across the edge p q.
+        u = (q - p) / abs(q - p)
+        r = page[a][third] - p
+        mirrored = p + u * u * r.conjugate()
+        pos = {corners[a][shared[0]]: p, corners[a][shared[1]]: q}
+        page[b] = [pos.get(corners[b][m], mirrored) for m in range(3)]
+    chart_v = [cmath.rect(chart_r, a) for a in angles]
+    chart = [0j] + chart_v + [(chart_v[(m + 1) % 3] + chart_v[(m + 2) % 3]) / 2 for m in range(3)]
+    net = NetTables("Octreleaux", 56)
+    vmap = []
+
+    def vertex(p, label):
+        for i, q in enumerate(net.vertices2d):
+            if abs(p - complex(*q)) < 1e-9 and vmap[i] == label:
+                return i
+        net.vertices2d.append((p.real, p.imag))
+        vmap.append(label)
+        return len(net.vertices2d) - 1
+
+    outline = []
+    for k in range(8):
+        tri = page[k]
+        c = sum(tri) / 3
+        for m in range(3):
+            for n in (m + 1) % 3, (m + 2) % 3:
+                o = 3 - m - n
+                mid = (tri[m] + tri[n]) / 2
+                net.faces2d.append([vertex(c, 0), vertex(mid, 4 + o), vertex(tri[m], 1 + m)])
+            outline += [c + (tri[m] - c) * (corner_r / chart_r), (tri[m] + tri[(m + 1) % 3]) / 2]
+    # Into the box, turned to lie along its longer side: the discs' corners
+    # and the touching points framed.
+    xs, ys = [p.real for p in outline], [p.imag for p in outline]
+    if (max(ys) - min(ys) > max(xs) - min(xs)) != (box[3] - box[2] > box[1] - box[0]):
+        net.vertices2d = [(-y, x) for x, y in net.vertices2d]
+        xs, ys = [-y for y in ys], xs
+    scale = min((box[1] - box[0]) / (max(xs) - min(xs)), (box[3] - box[2]) / (max(ys) - min(ys)))
+    shift = complex((box[0] + box[1]) / 2, (box[2] + box[3]) / 2) - scale * complex(
+        (max(xs) + min(xs)) / 2, (max(ys) + min(ys)) / 2)
+    net.vertices2d = [((scale * complex(*p) + shift).real, (scale * complex(*p) + shift).imag) for p in net.vertices2d]
+    net.vertices3d = [(-p.real, p.imag, 0.0) for p in chart]
+    net.vertex_map = vmap
+    return net
+
+
 def build_reuleaux_nets():
     third = 2 * PI / 3
     nets = [reuleaux_net("ReuleauxOne", 52, [(0.0, 0.0)], 270.0, [0.0])]
     nets.append(reuleaux_net("ReuleauxTwo", 53, [(0.0, 0.0), (-1.0, 0.0)], 0.0, [third, 2 * third]))
     nets.append(reuleaux_net("ReuleauxFour", 54, [(0.0, 0.0), (0.0, -1.0), (math.sqrt(0.75), 0.5),
                                                   (-math.sqrt(0.75), 0.5)], 90.0, [0.0] * 4, mirrored=True))
+    nets.append(octreleaux((-1.951145, 3.677683, -0.7920594, 1.943672)))
     return nets
 
 

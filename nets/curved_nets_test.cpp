@@ -53,6 +53,7 @@ const CurvedCase kCases[] = {
     {"reuleaux_1", 52, kNetModeOutline, 6, kWholeSphere},
     {"reuleaux_2", 53, kNetModeOutline, 12, kWholeSphere},
     {"reuleaux_4", 54, kNetModeOutline, 24, kWholeSphere},
+    {"octreleaux", 56, kNetModeOutline, 48, kWholeSphere},
 };
 
 // The engine's lookup image as the engine makes it at start.
