@@ -614,6 +614,7 @@ def build_cube_nets():
     pos = unfold_solid(cube, shuriken, root)
     nets.append(tables_from_solid("Shuriken", 43, cube, pos, mirror_x=True))
     nets.append(cross(cube, top))
+    nets.append(zigzag(cube))
     for n in nets:
         normalise_box(n)
     nets.append(splattest(cube))
@@ -636,6 +637,41 @@ def cross(cube, top):
     root = next(t for t in range(len(half.tris)) if half.tags[t] == top)
     pos = unfold_solid(half, allowed, root)
     return tables_from_solid("Cross", 57, half, pos, mirror_x=True)
+
+
+def iso_turn(v, second):
+    zy = complex(v[2], v[1]) * cis(0.78539816325)
+    xy = complex(v[0], zy.imag) * cis(second)
+    return (xy.real, xy.imag, zy.real)
+
+
+def zigzag(cube):
+    """The six faces of the cube in the ring around the body diagonal that
+    the mapper's turn stands upright (the mirrored solid, turned by 45 and
+    35 degrees, along y), unfolded face after face in the ring's order: the
+    staircase of the skew hexagon."""
+    diagonals = [(sx, sy, 1.0) for sx in (1.0, -1.0) for sy in (1.0, -1.0)]
+    axis = max(diagonals, key=lambda d: abs(iso_turn((-d[0], d[1], d[2]), 0.6108652380833334)[1]))
+    a, e1, e2 = azimuth_frame(axis)
+    faces = sorted({cube_face(cube, t) for t in range(48)},
+                   key=lambda f: math.atan2(dot3(face_centre(f), e2), dot3(face_centre(f), e1)))
+    ring = {f: i for i, f in enumerate(faces)}
+
+    def allowed(t, u):
+        i, j = ring[cube_face(cube, t)], ring[cube_face(cube, u)]
+        return abs(i - j) <= 1
+
+    root = next(t for t in range(48) if ring[cube_face(cube, t)] == 0)
+    # The root laid so that the page turns as the flat nets do.
+    pos = unfold_solid(cube, allowed, root, flip=True)
+    return tables_from_solid("Zigzag", 46, cube, pos, mirror_x=True)
+
+
+def face_centre(face):
+    axis, sign = face
+    c = [0.0, 0.0, 0.0]
+    c[axis] = sign
+    return tuple(c)
 
 
 def azimuth_frame(axis):

@@ -50,6 +50,7 @@ const CurvedCase kCases[] = {
     {"lee_tetrahedric", 38, kNetModeOutline, 24, kWholeSphere},
     {"rectangular_tet", 39, kNetModeOutline, 24, kWholeSphere},
     {"cross", 57, kNetModeOutline, 24, kHemisphere},
+    {"zigzag", 46, kNetModeOutline, 48, kWholeSphere},
     {"reuleaux_1", 52, kNetModeOutline, 6, kWholeSphere},
     {"reuleaux_2", 53, kNetModeOutline, 12, kWholeSphere},
     {"reuleaux_4", 54, kNetModeOutline, 24, kWholeSphere},
