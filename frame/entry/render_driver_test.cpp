@@ -75,7 +75,7 @@ void RecordBuilder(int32_t) {
 TEST(Render, LookupTablesAreBuiltOnTheHostsThreadBeforeTheWorkers) {
   SetLutBuildObserver(RecordBuilder);
   for (const char* output : {"output=35", "output=83", "output=94", "output=140", "output=251", "output=121",
-                             "output=97", "output=106", "output=116", "output=152"}) {
+                             "output=97", "output=106", "output=116", "output=123", "output=152"}) {
     SCOPED_TRACE(output);
     gBuilders.clear();
     HostSession session;
