@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <memory>
 
+#include "projection/sphere/projection_lut.h"
+#include "render/imaging/pixel_access.h"
 #include "render/imaging/tiled_image.h"
 
 namespace {
@@ -81,6 +84,32 @@ TEST(MapCurvedFacePoint, ConformalDodecahedronFaceCode) {
   int32_t faceCode = 0;
   MapCurvedFacePoint(net.get(), 37, 0.2f, 0.3f, 0.5f, 0.0f, 0.0f, d, &outside, &faceCode);
   EXPECT_EQ(faceCode, 3);
+}
+
+// Reuleaux 8's patch lifts its table point onto the sphere by a square
+// root: a table point off the unit disc (here an image whose every node
+// holds (0.9, 0.9), standing for its table) lifts onto the rim, and the
+// direction stays a number instead of the root of a negative.
+TEST(MapCurvedFacePoint, ReuleauxEightLiftsAPointOffTheDiscOntoTheRim) {
+  LutImage lut;
+  ASSERT_TRUE(ImageCreate(&lut.image, 51, 51, kPixelRGBAF, kWrapClamp, false));
+  for (int32_t j = 0; j < 51; ++j)
+    for (int32_t i = 0; i < 51; ++i)
+      ImageSetRGBAF(i, j, &lut.image, 0, std::bit_cast<uint32_t>(0.9f), std::bit_cast<uint32_t>(0.9f), 0u, 0u);
+  lut.image.contentState = kLutFace7;
+  auto net = std::make_unique<PolyNet>();
+  InitNet(net.get());
+  net->shapeId = 55;
+  net->curvedFaces = 1;
+  net->curvedLut = &lut.image;
+  net->triangleCount = 1;  // its corners' directions 0: the blend is the chart's centre, on the face
+  float d[3];
+  uint8_t outside = 0;
+  int32_t faceCode = -1;
+  MapCurvedFacePoint(net.get(), 0, 0.3f, 0.3f, 0.4f, 0.0f, 0.0f, d, &outside, &faceCode);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(faceCode, 0);
+  for (const float c : d) EXPECT_TRUE(std::isfinite(c));
 }
 
 // The triangle nets fold a point beyond the table's diagonal (w0 + w2 > 1)
