@@ -615,6 +615,7 @@ def build_cube_nets():
     nets.append(tables_from_solid("Shuriken", 43, cube, pos, mirror_x=True))
     nets.append(cross(cube, top))
     nets.append(zigzag(cube))
+    nets.append(waffle(cube))
     for n in nets:
         normalise_box(n)
     nets.append(splattest(cube))
@@ -665,6 +666,82 @@ def zigzag(cube):
     # The root laid so that the page turns as the flat nets do.
     pos = unfold_solid(cube, allowed, root, flip=True)
     return tables_from_solid("Zigzag", 46, cube, pos, mirror_x=True)
+
+
+def waffle(cube):
+    """Two copies of the cube, one above the other. The mapper turns the
+    cube by 45 degrees about x and halves its angles about the y axis, which
+    closes the whole sphere into one hemisphere and cuts it along the half
+    circle x = 0 through the midlines of the faces +y and -z: each copy is
+    cut there. A copy is the column of +z over -y (its midline the other
+    half of that circle, from pole to pole), the x faces beside +z, and the
+    halves of +y and -z on the x faces. The mapper turns the points of the
+    lower copy (page y beyond the midpoint of vertices 22 and 50) into the
+    other hemisphere, by the side of the midline (the x of vertex 22) they
+    lie on: vertex 22 is the top of the lower copy's midline, vertex 50 the
+    bottom of the upper one's, the copies far enough apart that the
+    midpoint passes between them."""
+    plus_z, minus_y, plus_y, minus_z = (2, 1.0), (1, -1.0), (1, 1.0), (2, -1.0)
+
+    def part(t):
+        # A face, the cut faces by their half (the sign of x).
+        f = cube_face(cube, t)
+        if f in (plus_y, minus_z):
+            x = sum(cube.points[i][0] for i in cube.tris[t])
+            return (f, 1 if x > 0 else -1)
+        return (f, 0)
+
+    def allowed(t, u):
+        a, b = part(t), part(u)
+        if a == b:
+            return True
+        pair = {a[0], b[0]}
+        if pair == {plus_z, minus_y}:
+            return True
+        if plus_z in pair:
+            return any(f[0] == 0 for f in pair)
+        # A half hangs on the x face of its side.
+        half, other = (a, b) if a[1] != 0 else (b, a)
+        return half[1] != 0 and other[0] == (0, float(half[1]))
+
+    root = next(t for t in range(48) if cube_face(cube, t) == plus_z)
+    pos = unfold_solid(cube, allowed, root)
+    assert all(p is not None for p in pos)
+    # The column upright, +z above -y (larger y lower on the page), its
+    # midline at x = 0, the top pole at the origin.
+    centre = lambda f: complex(*[sum(p[k] for t in range(48) if cube_face(cube, t) == f for p in pos[t]) / 24
+                                 for k in range(2)])
+    a, b = centre(plus_z), centre(minus_y)
+    turn = cmath.exp(1j * (PI / 2 - cmath.phase(b - a)))
+    side = abs(b - a)
+    pole = a - (b - a) / 2
+    pos = [[((complex(*p) - pole) * turn).real, ((complex(*p) - pole) * turn).imag] for tri in pos for p in tri]
+    pos = [[tuple(pos[3 * t + k]) for k in range(3)] for t in range(48)]
+    twice = FlatSolid(cube.points)
+    placed = []
+    # The lower copy half a turn round, so that its +x side lies where the
+    # turn into the other hemisphere expects it; its top pole (now the one
+    # of -y, its highest point) a quarter square below the upper copy's
+    # bottom.
+    below = 2 * side + side / 4
+    for copy in range(2):
+        for t in range(48):
+            twice.add(cube.tris[t], (copy, cube_face(cube, t)))
+            if copy == 0:
+                placed.append(list(pos[t]))
+            else:
+                placed.append([(-p[0], 2 * side - p[1] + below) for p in pos[t]])
+
+    def on_midline(copy, y):
+        for t in range(48):
+            for k in range(3):
+                p = placed[copy * 48 + t][k]
+                if abs(p[0]) < 1e-9 and abs(p[1] - y) < 1e-9:
+                    return (copy * 48 + t, k)
+        raise AssertionError((copy, y))
+
+    pinned = {22: on_midline(1, below), 50: on_midline(0, 2 * side)}
+    return tables_from_solid("Waffle", 60, twice, placed, mirror_x=True, pinned=pinned)
 
 
 def face_centre(face):

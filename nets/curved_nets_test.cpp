@@ -51,6 +51,7 @@ const CurvedCase kCases[] = {
     {"rectangular_tet", 39, kNetModeOutline, 24, kWholeSphere},
     {"cross", 57, kNetModeOutline, 24, kHemisphere},
     {"zigzag", 46, kNetModeOutline, 48, kWholeSphere},
+    {"waffle", 60, kNetModeOutline, 96, kWholeSphere},
     {"reuleaux_1", 52, kNetModeOutline, 6, kWholeSphere},
     {"reuleaux_2", 53, kNetModeOutline, 12, kWholeSphere},
     {"reuleaux_4", 54, kNetModeOutline, 24, kWholeSphere},
@@ -100,6 +101,14 @@ bool MapIn(const PolyNet& net, int32_t t, Vec2 p, Vec3& out) {
 }
 
 Vec2 Lerp(Vec2 a, Vec2 b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// The waffle's mapper turns its lower copy into the other hemisphere by
+// the side of the vertical through page vertex 22 each point lies on (and
+// the sign of its direction's x): on that line itself, where the copy's
+// midline runs, a point may take either side.
+bool OnTheHalvesLine(const PolyNet& net, Vec2 p) {
+  return net.shapeId == 60 && std::fabs(p.x - net.pageVertices[22].x) < 1e-6;
+}
 
 class CurvedNet : public testing::TestWithParam<CurvedCase> {};
 
@@ -152,6 +161,7 @@ TEST_P(CurvedNet, SharedEdgesAgree) {
         ++edges;
         for (double u : {0.05, 0.25, 0.5, 0.75, 0.95}) {
           const Vec2 point = Lerp(PagePoint(net, p), PagePoint(net, q), u);
+          if (OnTheHalvesLine(net, point)) continue;
           Vec3 da, de;
           if (!MapIn(net, s, point, da) || !MapIn(net, t, point, de)) continue;
           const double gap = Vec3Distance(da, de);
