@@ -25,6 +25,12 @@ outline; page-adjacent faces always meet along such an edge.
 Faces that blend their corner directions (cube, tetrahedron, icosahedron
 and octahedron based nets) take their corners from the vertex tables here;
 the flat solid is unfolded as the mapper's weights expect its triangles.
+
+The Reuleaux nets and the Octreleaux test their points against a curved
+face on a chart: the blend of a face's corners is a point of that chart
+(the seven points of one flat triangle cut into six), and the page's flat
+triangles, each cut into six the same way, touch where their curved faces
+do.
 """
 
 import cmath
