@@ -35,6 +35,8 @@ const SectorCase kCases[] = {
     {"phenyl_cross", 166},
     {"trisplat", 302},
     {"pentasplat", 303},
+    {"shark_3", 156},
+    {"shark_4", 157},
 };
 
 struct LutImage {
