@@ -37,6 +37,7 @@ const SectorCase kCases[] = {
     {"pentasplat", 303},
     {"shark_3", 156},
     {"shark_4", 157},
+    {"shard", 162},
 };
 
 struct LutImage {
