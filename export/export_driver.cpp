@@ -327,7 +327,10 @@ int16_t ExportLayeredPsd(EngineState* engine, ParameterRecord* params, const Pat
   ExportLayout layout;
   int16_t result = kExportOk;
   if (!ComputeExportLayout(engine, params, &layout)) {
-    result = Fail(kExportUnavailable, "no layout for exports of kind %d", static_cast<int>(params->exportKind));
+    if (params->exportKind == kExportKindPolyhedronFaces)
+      result = Fail(kExportUnavailable, "the output's net has no face to export");
+    else
+      result = Fail(kExportUnavailable, "no layout for exports of kind %d", static_cast<int>(params->exportKind));
   } else {
     engine->exportLayersTotal = static_cast<uint32_t>(layout.layers);
     engine->exportLayersDone = 0;

@@ -52,7 +52,8 @@ void LayoutSingleImage(const EngineState* engine, const ParameterRecord* params,
 // layer per face group of the output's net, the face size shortened along
 // one side by the height-to-width ratio of the widest face at its narrowest
 // turn; the turns and the faces' centres go into the Workspace for the
-// one-face renders. False for a kind that cannot be laid out.
+// one-face renders. False for a kind that cannot be laid out, and for
+// polyhedron faces of a net without a face that has a width.
 bool ComputeExportLayout(EngineState* engine, const ParameterRecord* params, ExportLayout* layout);
 
 // The name of layer index (from 1): "1 bottom" ... "N top" for sphere plans,

@@ -149,15 +149,19 @@ void PlaceDiscRecords(PolyNet* net) {
   }
 }
 
-}  // namespace
-
-int32_t BuildNet(PolyNet* net, int32_t shapeId, uint32_t mode, uint32_t fitMode, double angle,
-                 BufferProcs* bufferProcs, uint8_t fineDetail) {
-  if (shapeId == -1) return 0;
+// The build up to the layout angle: the shape, its links and binding.
+void BuildNetShape(PolyNet* net, int32_t shapeId, uint32_t mode, BufferProcs* bufferProcs, uint8_t fineDetail) {
   net->pieceCount = 0;
   ResetNet(net);
   BuildShape(net, shapeId, bufferProcs, fineDetail);
   FinishByMode(net, mode);
+}
+
+// The rest of the build, at the layout angle: the page, triangles, tabs,
+// the fit and the lookup's preparation. It writes only the net's own
+// fields, never the tables the shape owns, so it can run again on a copy
+// of the net as BuildNetShape left it.
+void LayOutNet(PolyNet* net, uint32_t mode, uint32_t fitMode, double angle) {
   LayOutPageVertices(net, mode, angle);
   PlaceDiscRecords(net);
   net->triangleCount = 0;
@@ -173,27 +177,70 @@ int32_t BuildNet(PolyNet* net, int32_t shapeId, uint32_t mode, uint32_t fitMode,
   for (int32_t t = 0; t < net->triangleCount; ++t) PrepareTriangle(t, net);
   CurvedTriangleControls(net);
   SetTriangleCorners3D(net);
+}
+
+// The mode, fit and angle a build takes: the descriptor's where it names
+// them, the caller's otherwise.
+void ResolveBuild(const ShapeDescriptor& descriptor, uint32_t& mode, uint32_t& fitMode, float& angle) {
+  if (descriptor.source == kShapeSourceDescriptor) {
+    mode = descriptor.netMode;
+    fitMode = descriptor.param;
+    angle = descriptor.layoutAngle;
+  } else if (descriptor.source == kShapeSourceAngle && mode != kNetModeOneFace) {
+    angle = descriptor.layoutAngle;
+  }
+}
+
+}  // namespace
+
+int32_t BuildNet(PolyNet* net, int32_t shapeId, uint32_t mode, uint32_t fitMode, double angle,
+                 BufferProcs* bufferProcs, uint8_t fineDetail) {
+  if (shapeId == -1) return 0;
+  BuildNetShape(net, shapeId, mode, bufferProcs, fineDetail);
+  LayOutNet(net, mode, fitMode, angle);
   return net->triangleCount;
 }
 
 void EnsureNet(int32_t projection, const ShapeDescriptor& descriptor, PolyNet* net, float aspect, float tabSize,
                uint32_t fitMode, float angle, uint32_t mode, BufferProcs* bufferProcs, uint8_t fineDetail) {
+  EnsureNetAtAngle(nullptr, projection, descriptor, net, aspect, tabSize, fitMode, angle, mode, bufferProcs,
+                   fineDetail);
+}
+
+void EnsureNetAtAngle(NetShapeCache* cache, int32_t projection, const ShapeDescriptor& descriptor, PolyNet* net,
+                      float aspect, float tabSize, uint32_t fitMode, float angle, uint32_t mode,
+                      BufferProcs* bufferProcs, uint8_t fineDetail) {
   if (net == nullptr) return;
   // A procedural net whose tables were freed after a render is built again.
   const bool built = !(net->procedural && !net->ownsArrays);
   if (built && KeyMatches(net, projection, aspect, tabSize, fitMode, angle, mode, fineDetail)) return;
   uint32_t buildMode = mode, buildFit = fitMode;
   float buildAngle = angle;
-  if (descriptor.source == kShapeSourceDescriptor) {
-    buildMode = descriptor.netMode;
-    buildFit = descriptor.param;
-    buildAngle = descriptor.layoutAngle;
-  } else if (descriptor.source == kShapeSourceAngle && mode != kNetModeOneFace) {
-    buildAngle = descriptor.layoutAngle;
-  }
+  ResolveBuild(descriptor, buildMode, buildFit, buildAngle);
   net->referenceDirection[0] = net->referenceDirection[1] = net->referenceDirection[2] = 0.0;
   SetNetParams(net, aspect, tabSize);
-  BuildNet(net, descriptor.shapeId, buildMode, buildFit, buildAngle, bufferProcs, fineDetail);
+  if (descriptor.shapeId == -1) {
+    // No shape: nothing is built, as BuildNet leaves such a net.
+  } else if (cache != nullptr && cache->shape != nullptr && cache->valid && cache->shapeId == descriptor.shapeId &&
+             cache->mode == buildMode && cache->fineDetail == fineDetail && cache->aspect == aspect &&
+             cache->tabSize == tabSize) {
+    const int32_t selected = net->selectedFace;
+    *net = *cache->shape;
+    net->selectedFace = selected;
+    LayOutNet(net, buildMode, buildFit, buildAngle);
+  } else {
+    BuildNetShape(net, descriptor.shapeId, buildMode, bufferProcs, fineDetail);
+    if (cache != nullptr && cache->shape != nullptr) {
+      *cache->shape = *net;
+      cache->valid = true;
+      cache->shapeId = descriptor.shapeId;
+      cache->mode = buildMode;
+      cache->fineDetail = fineDetail;
+      cache->aspect = aspect;
+      cache->tabSize = tabSize;
+    }
+    LayOutNet(net, buildMode, buildFit, buildAngle);
+  }
   net->buildKey = {projection, aspect, tabSize, fitMode, angle, mode, fineDetail};
   net->selectedFaceAtBuild = net->selectedFace;
   net->tabSizeAtBuild = net->tabSize;

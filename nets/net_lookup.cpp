@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "nets/curved_face_mappers.h"
 #include "nets/poly_net.h"
 
 namespace {
@@ -232,16 +233,16 @@ void MapNetPointToSphere(const PolyNet* net, float w0, float w1, float w2, int32
   lookup->direction[0] = 1.0;
   lookup->direction[1] = lookup->direction[2] = 0.0;
   if (net->curvedFaces == 1) {
-    // The curved-face mappers are not built yet: such a point shows nothing.
+    // The shape's own mapper; the lookup's direction stays (1, 0, 0).
     lookup->faceCode = 0;
-    *outside = 1;
-    return;
+    MapCurvedFacePoint(net, t, w0, w1, w2, x, y, outDirection, outside, &lookup->faceCode);
+  } else {
+    if (net->triangles[t].curved)
+      TriangleToDirection(t, x, y, outDirection, outside, net);
+    else
+      TriangleWeightsToDirection(t, w0, w1, w2, outDirection, net);
+    for (int32_t i = 0; i < 3; ++i) lookup->direction[i] = outDirection[i];
   }
-  if (net->triangles[t].curved)
-    TriangleToDirection(t, x, y, outDirection, outside, net);
-  else
-    TriangleWeightsToDirection(t, w0, w1, w2, outDirection, net);
-  for (int32_t i = 0; i < 3; ++i) lookup->direction[i] = outDirection[i];
   if (net->mapVariant != 1) {
     Vec3F d;
     UvToVectorF(outDirection[0] + 0.75f, outDirection[1], d);

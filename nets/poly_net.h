@@ -18,6 +18,8 @@
 #include "nets/geom_list.h"
 #include "nets/net_geometry.h"
 
+struct TiledImage;
+
 constexpr int32_t kNetMaxVertices = 6010;
 constexpr int32_t kNetMaxFaces = 3010;
 constexpr int32_t kNetMaxCorners = 10;
@@ -267,6 +269,7 @@ struct PolyNet {
   int32_t clusterDiscs[kNetMaxGroups][2];  // two disc records of each cluster, -1 none
   int32_t discCount;                       // disc records in use
   void* netContext;           // the caller's, handed to the lookups unchanged
+  TiledImage* curvedLut;      // the projection lookup image the curved-face mappers sample
   NetBuildKey buildKey;
 };
 
@@ -568,6 +571,26 @@ int32_t BuildNet(PolyNet* net, int32_t shapeId, uint32_t mode, uint32_t fitMode,
 // already holds that build. The projection id only keys the build.
 void EnsureNet(int32_t projection, const ShapeDescriptor& descriptor, PolyNet* net, float aspect, float tabSize,
                uint32_t fitMode, float angle, uint32_t mode, BufferProcs* bufferProcs, uint8_t fineDetail);
+
+// A net as its build left it before the layout angle, kept so that builds
+// of the same shape at other angles skip the angle-independent steps. The
+// caller owns the block `shape` points to (null: no caching); the net built
+// from it shares the tables the shape owns, which only the net frees.
+struct NetShapeCache {
+  PolyNet* shape = nullptr;
+  bool valid = false;
+  int32_t shapeId = -1;
+  uint32_t mode = 0;
+  uint8_t fineDetail = 0;
+  float aspect = 0.0f;
+  float tabSize = 0.0f;
+};
+// EnsureNet through the cache: a build of the cached shape, mode, detail,
+// aspect and tab size starts from the cached net and redoes only the steps
+// from the layout angle on; any other build fills the cache.
+void EnsureNetAtAngle(NetShapeCache* cache, int32_t projection, const ShapeDescriptor& descriptor, PolyNet* net,
+                      float aspect, float tabSize, uint32_t fitMode, float angle, uint32_t mode,
+                      BufferProcs* bufferProcs, uint8_t fineDetail);
 
 // ---- Page lookup ------------------------------------------------------------
 // The lookup state of one net in one render tile job: a sweep list of the

@@ -10,6 +10,20 @@ namespace {
 
 #include "nets/builtin_nets.inc"
 
+// The tables of a built-in net with curved faces.
+struct CurvedNetTables {
+  int32_t shape;
+  int32_t faceCount;
+  const double (*vertices2D)[2];
+  const double (*vertices3D)[3];
+  int32_t vertexCount3D;
+  const uint16_t* faceList2D;
+  const uint16_t* faceList3D;
+  const int16_t* vertexMap;
+};
+
+#include "nets/curved_nets.inc"
+
 // Options of a built-in net, set over the defaults of ResetNetOptions.
 enum BuiltinOption : uint32_t {
   kOptMirrorXY = 1u << 0,
@@ -170,6 +184,27 @@ void ApplyBuiltinOptions(PolyNet* net, const BuiltinNet& row) {
   }
 }
 
+const CurvedNetTables* CurvedNetOf(int32_t shape) {
+  for (const CurvedNetTables& tables : kCurvedNets)
+    if (tables.shape == shape) return &tables;
+  return nullptr;
+}
+
+// The row with its tables: a curved net's from its own table list.
+BuiltinNet WithTables(const BuiltinNet& row) {
+  const CurvedNetTables* curved = CurvedNetOf(row.shape);
+  if (row.vertices2D != nullptr || curved == nullptr) return row;
+  BuiltinNet filled = row;
+  filled.faceCount = curved->faceCount;
+  filled.vertices2D = curved->vertices2D;
+  filled.vertices3D = curved->vertices3D;
+  filled.vertexCount3D = curved->vertexCount3D;
+  filled.faceList2D = curved->faceList2D;
+  filled.faceList3D = curved->faceList3D;
+  filled.vertexMap = curved->vertexMap;
+  return filled;
+}
+
 // Points the net at the built-in tables and decodes the placed faces.
 void PlaceBuiltinNet(PolyNet* net, const BuiltinNet& row) {
   // The tables are shared constant data: nothing writes through these
@@ -280,7 +315,10 @@ void BuildShape(PolyNet* net, int32_t shapeId, BufferProcs* bufferProcs, uint8_t
     net->sweepBoxFilter = 0;
   }
   // Shapes whose data or builder this tree does not hold yet stay empty.
-  if (HasBuiltinData(row)) PlaceBuiltinNet(net, *row);
+  if (row != nullptr) {
+    const BuiltinNet tables = WithTables(*row);
+    if (HasBuiltinData(&tables)) PlaceBuiltinNet(net, tables);
+  }
   if (net->procedural && net->faceCount > 0) FinishProceduralShape(net);
 }
 

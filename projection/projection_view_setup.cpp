@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nets/face_layout.h"
 #include "nets/poly_net.h"
 #include "platform/elementary_math.h"
 #include "projection/net_catalogue.h"
@@ -33,6 +34,14 @@ void ClearTransparencyUnlessWritable(const ViewSettings& settings, ProjectionVie
     view->keepTransparency = 0;
     view->transparentGaps = 0;
   }
+}
+
+// Whether the faces export's layout holds a measured entry for the face.
+bool IsFaceLayoutMeasured(const ViewSettings& p, int32_t face) {
+  if (p.faceLayoutCentreX == nullptr || p.faceLayoutCentreY == nullptr || p.faceLayoutAngle == nullptr) return false;
+  return p.faceLayoutAngle[face] != kFaceLayoutUnmeasured && p.faceLayoutCentreX[face] != kFaceLayoutUnmeasured &&
+         p.faceLayoutCentreY[face] != kFaceLayoutUnmeasured && p.faceLayoutScale > 0.0f &&
+         std::isfinite(p.faceLayoutScale);
 }
 
 }  // namespace
@@ -67,7 +76,10 @@ void LinkViewNets(const ViewSettings& settings, bool firstTile, ProjectionView* 
   view->inputNet = settings.inputNet;
   view->brick = settings.brick;
   if (firstTile) {
-    if (view->pageNet != nullptr) view->pageNet->netContext = settings.netContext;
+    if (view->pageNet != nullptr) {
+      view->pageNet->netContext = settings.netContext;
+      view->pageNet->curvedLut = settings.lut;
+    }
     if (view->inputNet != nullptr) view->inputNet->netContext = settings.netContext;
   }
 }
@@ -146,16 +158,23 @@ void BuildViewNets(const ViewSettings& p, bool firstTile, ProjectionView* view) 
         EnsureNet(netId, shape, net, view->outAspect, tabSize, kFitToPage, 0.0f, kNetModeWhole, p.bufferProcs,
                   fineDetail);
     } else if (setUpNets) {
-      // A single face is selected (the polyhedron-face export).
+      // A single face is selected (the polyhedron-face export), placed by
+      // its measured layout; a face the layout could not measure is fitted
+      // to the page instead of being placed by the unmeasured entries.
       net->selectedFace = std::clamp(net->selectedFace, 0, kNetMaxFaces - 1);
       const int32_t face = net->selectedFace;
-      net->singleFaceOffset[0] = p.faceLayoutCentreX[face];
-      net->singleFaceOffset[1] = p.faceLayoutCentreY[face];
-      net->singleFaceOffset[2] = p.faceLayoutScale;
       ShapeDescriptor own;
       GetShapeDescriptor(view->outputId, &own);
-      EnsureNet(view->outputId, own, net, view->outAspect, tabSize, kFitSingleFace, p.faceLayoutAngle[face],
-                kNetModeOneFace, p.bufferProcs, fineDetail);
+      if (IsFaceLayoutMeasured(p, face)) {
+        net->singleFaceOffset[0] = p.faceLayoutCentreX[face];
+        net->singleFaceOffset[1] = p.faceLayoutCentreY[face];
+        net->singleFaceOffset[2] = p.faceLayoutScale;
+        EnsureNet(view->outputId, own, net, view->outAspect, tabSize, kFitSingleFace, p.faceLayoutAngle[face],
+                  kNetModeOneFace, p.bufferProcs, fineDetail);
+      } else {
+        EnsureNet(view->outputId, own, net, view->outAspect, tabSize, kFitToPage, 0.0f, kNetModeOneFace,
+                  p.bufferProcs, fineDetail);
+      }
     }
     ReadNetScale(net, view->frame);
   }

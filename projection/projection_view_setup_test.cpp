@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "nets/face_layout.h"
 #include "nets/poly_net.h"
 #include "projection/lazy_tables.h"
 #include "projection/output_ids.h"
@@ -186,6 +188,47 @@ TEST_F(SetupViewTest, NetsAreBuiltByTheFirstTileAlone) {
   SetupView(settings, false, view.get());
   EXPECT_EQ(net->pageCentre[0], 7.0f);
   EXPECT_EQ(net->triangleCount, triangles);
+}
+
+// One face of the faces export is placed by its measured layout; a face
+// left unmeasured (or a scale that is not above 0) is fitted to the page,
+// its sentinel entries unused.
+TEST_F(SetupViewTest, OneFaceByItsLayoutUnlessUnmeasured) {
+  std::vector<float> x(kNetMaxFaces, kFaceLayoutUnmeasured), y(kNetMaxFaces, kFaceLayoutUnmeasured),
+      angle(kNetMaxFaces, kFaceLayoutUnmeasured);
+  x[2] = 0.3f;
+  y[2] = 0.4f;
+  angle[2] = 0.5f;
+  struct Case {
+    int32_t face;
+    float scale;
+    uint32_t fit;
+  };
+  for (const Case& c : {Case{2, 4.0f, kFitSingleFace}, Case{3, 4.0f, kFitToPage}, Case{2, 0.0f, kFitToPage}}) {
+    SCOPED_TRACE(c.face);
+    settings = Settings(400, 400);
+    settings.outputId = kOutputCube;
+    settings.faceLayoutCentreX = x.data();
+    settings.faceLayoutCentreY = y.data();
+    settings.faceLayoutAngle = angle.data();
+    settings.faceLayoutScale = c.scale;
+    InitNet(net.get());
+    net->selectedFace = c.face;
+    SetupView(settings, true, view.get());
+    EXPECT_EQ(net->buildKey.mode, kNetModeOneFace);
+    EXPECT_EQ(net->buildKey.fitMode, c.fit);
+    for (int32_t v = 0; v < net->vertexCount2D; ++v) {
+      ASSERT_TRUE(std::isfinite(net->pageVertices[v].x));
+      ASSERT_TRUE(std::isfinite(net->pageVertices[v].y));
+    }
+    if (c.fit == kFitSingleFace) {
+      EXPECT_EQ(net->buildKey.angle, 0.5f);
+      EXPECT_EQ(net->singleFaceOffset[0], 0.3f);
+      EXPECT_EQ(net->fitScale, 4.0f);
+    } else {
+      EXPECT_EQ(net->buildKey.angle, 0.0f);
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "render/render_prep.h"
 
+#include "nets/curved_face_mappers.h"
 #include "nets/poly_net.h"
 #include "platform/crt_rand.h"
 #include "projection/brick_model.h"
@@ -36,17 +37,13 @@ void PrepareProjectionTables(RenderTile* tile) {
   if (tile == nullptr || tile->views == nullptr || tile->settings == nullptr) return;
   ProjectionView* view = &tile->views[0];
   const RenderSettings& settings = *tile->settings;
-  // A curved-face net loads its face-mapping table by mapping one point of
-  // its first triangle, the other tables by their loaders below. A loader
-  // whose table is in place only samples, so later tiles leave the tables
-  // that running workers read untouched.
+  // A curved-face net loads the table of its shape's mapper by its id (a
+  // probe point could fall off a curved face and load nothing, leaving the
+  // workers to build the shared table under each other), the other tables
+  // by their loaders below. A loader whose table is in place only samples,
+  // so later tiles leave the tables that running workers read untouched.
   const PolyNet* net = view->pageNet;
-  if (view->hasNet && net != nullptr && net->curvedFaces == 1 && net->triangleCount > 0) {
-    float direction[3] = {0.0f, 0.0f, 0.0f};
-    uint8_t outside = 0;
-    MapNetPointToSphere(net, 0.3f, 0.3f, 0.4f, 0, 0.0f, 0.0f, net->netContext, direction, &outside,
-                        &tile->mapping.outputLookup);
-  }
+  if (view->hasNet && net != nullptr && net->curvedFaces == 1) LoadLutTable(CurvedFaceLutOf(net->shapeId), view->lut);
   switch (OutputRowOf(view->outputId).table) {
     case kTableBrickModel:
       // Only the first tile of a job builds the model, while no worker

@@ -676,9 +676,11 @@ TEST(ExportLayout, LayersAndTheirNamesFollowTheKind) {
     ASSERT_TRUE(ComputeExportLayout(engine, gParams, &layout));
     EXPECT_EQ(layout.width, 1000);
     EXPECT_EQ(layout.height, 500);
+    // A net without faces has no face to lay out.
     gParams->exportKind = kExportKindPolyhedronFaces;
+    EXPECT_FALSE(ComputeExportLayout(engine, gParams, &layout));
+    gParams->exportKind = kExportKindPolyhedronTexture;
     ASSERT_TRUE(ComputeExportLayout(engine, gParams, &layout));
-    EXPECT_EQ(layout.layers, 1);  // a net without faces
     EXPECT_STREQ(LayerName(3, &layout), "face 3");
     // Sphere plans: a layer per brick layer, the count clamped to 3..150,
     // 9 pixels a cell and one more.

@@ -69,11 +69,13 @@ void RecordBuilder(int32_t) {
   gBuilders.push_back(std::this_thread::get_id());
 }
 
-// The lookup tables of the table-based outputs are built once per run, on
-// the host's thread before the workers start; no worker builds one.
+// The lookup tables of the table-based outputs and the curved-face nets are
+// built once per run, on the host's thread before the workers start; no
+// worker builds one.
 TEST(Render, LookupTablesAreBuiltOnTheHostsThreadBeforeTheWorkers) {
   SetLutBuildObserver(RecordBuilder);
-  for (const char* output : {"output=35", "output=83", "output=94", "output=140", "output=251", "output=121"}) {
+  for (const char* output : {"output=35", "output=83", "output=94", "output=140", "output=251", "output=121",
+                             "output=97", "output=106", "output=116", "output=123", "output=152"}) {
     SCOPED_TRACE(output);
     gBuilders.clear();
     HostSession session;

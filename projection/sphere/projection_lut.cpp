@@ -212,6 +212,8 @@ Vec3 LoadLut12(const Complex& p, TiledImage* lut) {
   return {out[0], out[1], out[2]};
 }
 
+bool LoadLutTable(int32_t id, TiledImage* lut) { return id != kLutNone && EnsureTable(id, lut); }
+
 bool FillSquareHemisphereLut(TiledImage* lut) { return EnsureTable(kLutCubeFace, lut); }
 
 Complex SquareToHemisphere(const Complex& p, Vec3F& dir, TiledImage* lut) {

@@ -58,6 +58,11 @@ Complex LoadLut13(const Complex& p, TiledImage* lut);
 Complex LoadLut14(const Complex& p, TiledImage* lut);
 Complex LoadLut15(const Complex& p, TiledImage* lut);
 
+// Brings the table with the LutId into the image unless it is in place,
+// without sampling it; true when the image holds it afterwards (false for
+// kLutNone and ids without a table).
+bool LoadLutTable(int32_t id, TiledImage* lut);
+
 // Table 2 into the image (every node zeroed, then the mirrored fill); true
 // when the image holds it afterwards.
 bool FillSquareHemisphereLut(TiledImage* lut);

@@ -13,14 +13,20 @@ Tables that follow from a rule are computed from it:
   3-5 the conformal maps of right triangles onto circular sectors (inverse
       Schwarz-Christoffel map, then powers), continued beyond the
       hypotenuse by reflection;
+  6   Lee's conformal correction of a sixth of the tetrahedron's face (the
+      Schwarz-Christoffel map of the flat triangle and the Schwarz triangle
+      map of its spherical image, angles 60, 90 and 60 degrees), as the
+      weights of the gnomonic point, continued across the edge F-V by
+      reflection; a displacement of a few millionths that vanishes on the
+      edges makes it meet its bound values to the sixth decimal;
   10  the inverse Winkel Tripel, continued beyond the outline.
 Table 9 is table 1 turned; the loader derives it. The remaining tables are
 designed here to meet the values they are bound to:
   12  the octahedral equal-area map of the quarter sphere, composed with an
       area-preserving flow of the square (a stream function that vanishes on
       the border), fitted so that the bound nodes land on their directions;
-  6, 8  polynomial conformal maps (table 8 the mirror image of one), of the
-      form that keeps the bound edges on their rays, through the bound nodes;
+  8   a polynomial conformal map (orientation reversed), of the form that
+      keeps the bound edges on their rays, through the bound nodes;
   7, 15  the affine maps of their corners with a quadratic warp through
       the bound nodes;
   13, 14  near-identity maps of the triangle onto itself: the identity plus
@@ -408,15 +414,109 @@ def emit(func, n, diagonal, scale):
     return [(func(z).real, func(z).imag) for _, _, z in triangle_nodes(n, diagonal, scale)]
 
 
-# Table 6: z + z (z - 1) (z - i) (a + b z), fixing 0, 1 and i.
-t6_bound = [(complex(25, 25) / 49, complex(0.443666, 0.571751)),
-            (complex(10, 5) / 49, complex(0.207398, 0.173565))]
-cubic = lambda z: z * (z - 1) * (z - 1j)
-t6_basis = [lambda z: cubic(z), lambda z: 1j * cubic(z), lambda z: z * cubic(z), lambda z: 1j * z * cubic(z)]
-t6_a = solve_complex_coefficients(t6_basis, [(z, v - z) for z, v in t6_bound])
-table6_map = lambda z: z + sum(a * b(z) for a, b in zip(t6_a, t6_basis))
-check_injective(table6_map, 50, 49, 49, False)
-table6 = emit(table6_map, 50, 50, 49)
+# Table 6: Lee's conformal correction of the tetrahedron's face. A face is
+# cut into six triangles (centre F, edge midpoint M, vertex V); corner 0 is F,
+# corner 1 M, corner 2 V. Node (i, j) holds, for the page point of the
+# weights (w2, w0) = (i, j) / 49 of the flat triangle, the weights of the flat
+# (gnomonic) point whose central projection is where the conformal map of the
+# flat triangle onto its spherical triangle (angles 60, 90 and 60 degrees at
+# F, M and V) sends the page point. Each edge goes onto itself. Beyond the
+# edge F-V the map continues by reflection across it.
+T6_A, T6_B = mp.mpf(1) / 3, mp.mpf(1) / 2  # flat angles at F and M, in pi
+T6_H = 1 / mp.sqrt(3)                       # centre of the solid to the face
+T6_RIN = mp.sqrt(8) / (2 * mp.sqrt(3))      # F to M
+T6_M = mp.mpc(T6_RIN, 0)
+T6_V = 2 * T6_RIN * mp.expjpi(mp.mpf(1) / 3)
+T6_SCALE = T6_RIN / mp.beta(T6_A, T6_B)
+T6_CHART = mp.tan(mp.atan(T6_RIN / T6_H) / 2) / schwarz_s(T6_A, T6_B, T6_A, mp.mpf(1))
+
+
+def t6_flat(t):
+    """The half plane onto the flat triangle: 0 -> F, 1 -> M, inf -> V."""
+    return T6_SCALE * t**T6_A / T6_A * mp.hyp2f1(T6_A, 1 - T6_B, T6_A + 1, t)
+
+
+def t6_flat_inverse(z, start):
+    t = start
+    for _ in range(80):
+        f = t6_flat(t) - z
+        if abs(f) < mp.mpf("1e-18"):
+            break
+        step = f / (T6_SCALE * t ** (T6_A - 1) * (1 - t) ** (T6_B - 1))
+        scale = mp.mpf(1)
+        while scale > mp.mpf("1e-8"):
+            t_new = t - scale * step
+            if t_new.imag > 0 and abs(t6_flat(t_new) - z) < abs(f):
+                break
+            scale /= 2
+        t = t_new
+    return t
+
+
+T6_STARTS = [mp.mpc(re, im) for re in (-3, -0.5, 0.05, 0.3, 0.6, 0.95, 1.5, 4, 20)
+             for im in (0.01, 0.1, 0.5, 2, 10)]
+
+
+def t6_warp_inside(w2, w0):
+    w1 = 1 - w2 - w0
+    z = w1 * T6_M + w2 * T6_V
+    if abs(z) < mp.mpf("1e-25"):
+        return mp.mpf(0), mp.mpf(1)
+    start = min(T6_STARTS, key=lambda t: abs(t6_flat(t) - z))
+    t = t6_flat_inverse(z, start)
+    chart = T6_CHART * schwarz_s(T6_A, T6_B, T6_A, t)
+    rho = T6_H * mp.tan(2 * mp.atan(abs(chart)))
+    g = rho * mp.expj(mp.arg(chart))
+    # Weights of g on F (the origin), M and V.
+    det = T6_M.real * T6_V.imag - T6_M.imag * T6_V.real
+    wm = (g.real * T6_V.imag - g.imag * T6_V.real) / det
+    wv = (T6_M.real * g.imag - T6_M.imag * g.real) / det
+    return wv, 1 - wm - wv
+
+
+def table6_value(i, j):
+    w2, w0 = mp.mpf(i) / 49, mp.mpf(j) / 49
+    if i == 0 and j == 0:
+        return 0.0, 0.0
+    if i + j <= 49:
+        wv, wf = t6_warp_inside(w2, w0)
+        return float(wv), float(wf)
+    # Reflected across F-V: the weights of V and F swap roles with the
+    # mirror image's, M's weight changes sign.
+    z = (1 - w2 - w0) * T6_M + w2 * T6_V
+    d = T6_V / abs(T6_V)
+    mirror = d * d * mp.conj(z)
+    det = T6_M.real * T6_V.imag - T6_M.imag * T6_V.real
+    mw_m = (mirror.real * T6_V.imag - mirror.imag * T6_V.real) / det
+    mw_v = (T6_M.real * mirror.imag - T6_M.imag * mirror.real) / det
+    wv, wf = t6_warp_inside(mw_v, 1 - mw_m - mw_v)
+    g = (1 - wv - wf) * T6_M + wv * T6_V
+    back = d * d * mp.conj(g)
+    bm = (back.real * T6_V.imag - back.imag * T6_V.real) / det
+    bv = (T6_M.real * back.imag - T6_M.imag * back.real) / det
+    return float(bv), float(1 - bm - bv)
+
+
+# The bound values are given to six decimals: a displacement that vanishes
+# on the three edges (a few millionths at most) makes the table meet them.
+T6_BOUND = {(25, 25): (0.443666, 0.571751), (10, 5): (0.207398, 0.173565)}
+t6_raw = {(i, j): table6_value(i, j) for j in range(50) for i in range(50) if i + j <= 50}
+
+
+def t6_bump(i, j):
+    x, y = i / 49, j / 49
+    b = x * y * (1 - x - y)
+    return [b, b * x]
+
+
+t6_fix = []
+for axis in range(2):
+    rows = [t6_bump(i, j) for (i, j) in T6_BOUND]
+    rhs = [T6_BOUND[key][axis] - t6_raw[key][axis] for key in T6_BOUND]
+    t6_fix.append(np.linalg.solve(np.array(rows), np.array(rhs)))
+table6 = [tuple(t6_raw[(i, j)][axis] + float(np.dot(t6_fix[axis], t6_bump(i, j))) for axis in range(2))
+          for j in range(50) for i in range(50) if i + j <= 50]
+assert max(abs(float(np.dot(f, t6_bump(i, j)))) for f in t6_fix for (i, j) in t6_raw) < 2e-5
 
 # Table 7: the affine map of the three corners plus a quadratic warp
 # x (1 - x - y) a + x y b, which vanishes on the edge x = 0 (so that edge
