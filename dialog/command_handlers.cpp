@@ -5,7 +5,9 @@
 #include "dialog/colour_picker.h"
 #include "dialog/memory_dots.h"
 #include "dialog/output_enables.h"
-#include "dialog/pending_commands.h"
+#include "dialog/export_commands.h"
+#include "dialog/file_dialogs.h"
+#include "dialog/option_dialogs.h"
 #include "dialog/settings_exchange.h"
 #include "frame/engine_state.h"
 #include "frame/settings_file.h"
@@ -63,7 +65,7 @@ void OnColourButton(MainDialog* dialog, int32_t id, bool* refresh) {
   if (!IsSwatchKind(GetControlKind(id))) return;
   uint16_t colour[3];
   GetButtonColour(dialog, id, colour);
-  if (!PickColour(GetUiString(dialog->store.text[id]), colour, colour)) return;
+  if (!PickColour(dialog, GetUiString(dialog->store.text[id]), colour, colour)) return;
   SetButtonColour(dialog, id, colour);
   *refresh = true;
 }

@@ -51,6 +51,9 @@ struct MainDialog {
   int32_t hoveredZone;              // the control under the pointer, -1 none
   bool ended;
   int32_t endId;  // kIdOk or kIdCancel once ended
+  // What became of the file the last file command asked for: kFileOk,
+  // kFileCancelled, or the failure of its write or read.
+  int16_t fileStatus;
 };
 
 // The dialog's enabled flags (in the Workspace); every id counts as enabled

@@ -2,6 +2,7 @@
 
 #include "dialog/dialog_driver.h"
 #include "dialog/settings_exchange.h"
+#include "frame/file_io.h"
 #include "frame/filter_record.h"
 #include "host/dialog_script_suite.h"
 
@@ -48,6 +49,22 @@ int32_t Press(MainDialog* dialog, const DialogScriptCommand& command) {
   return kScriptPlayed;
 }
 
+// A press whose text answers the file dialog it opens: the file must have
+// been asked for, and written or read.
+int32_t PressWithFile(MainDialog* dialog, const DialogScriptCommand& command) {
+  HeadlessBackend* headless = HeadlessBackendOf(dialog);
+  const bool answers = command.text != nullptr && command.text[0] != '\0';
+  headless->fileAnswer = answers ? command.text : nullptr;
+  headless->fileAnswerTaken = false;
+  dialog->fileStatus = kFileOk;
+  const int32_t outcome = Press(dialog, command);
+  const bool taken = headless->fileAnswerTaken;
+  headless->fileAnswer = nullptr;
+  if (outcome != kScriptPlayed || !answers) return outcome;
+  if (!taken) return kScriptNoFileDialog;
+  return dialog->fileStatus == kFileOk ? kScriptPlayed : kScriptFileFailed;
+}
+
 }  // namespace
 
 bool HostOffersDialogScript() {
@@ -63,7 +80,7 @@ int32_t PlayScriptCommand(MainDialog* dialog, const DialogScriptCommand& command
   const int32_t kind = GetControlKind(id);
   switch (command.action) {
     case kScriptPress:
-      return Press(dialog, command);
+      return PressWithFile(dialog, command);
     case kScriptCheck:
       if (kind != kKindCheckBox) return kScriptNoSuchControl;
       if (!ControlEnabled(dialog, id)) return kScriptDisabled;

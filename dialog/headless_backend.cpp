@@ -20,6 +20,11 @@ void Post(HeadlessBackend* h, const PostedMessage& message) {
   if (h->postedCount < kPostedCapacity) h->posted[h->postedCount++] = message;
 }
 
+void CopyCut(char* destination, const char* source, size_t capacity) {
+  std::strncpy(destination, source != nullptr ? source : "", capacity - 1);
+  destination[capacity - 1] = '\0';
+}
+
 CanvasOp* NewOp(HeadlessBackend* h, int32_t kind) {
   ++h->opTotal;
   if (h->opCount >= kCanvasOpCapacity) return nullptr;
@@ -142,6 +147,31 @@ void EndDialog(void* context, int32_t id) {
   h->endId = id;
 }
 
+// A file dialog takes the answer it was given; a colour chooser and an
+// option dialog are cancelled.
+bool AskFileName(void* context, const FileDialogRequest* request, char* path, int32_t capacity) {
+  HeadlessBackend* h = Of(context);
+  Record(h, kCallAskFileName, -1, request->kind, request->save ? 1 : 0);
+  CopyCut(h->fileTitle, request->title, sizeof h->fileTitle);
+  CopyCut(h->fileFolder, request->folder, sizeof h->fileFolder);
+  CopyCut(h->fileDefaultName, path, sizeof h->fileDefaultName);
+  if (h->fileAnswer == nullptr || h->fileAnswerTaken || capacity <= 0) return false;
+  h->fileAnswerTaken = true;
+  if (std::strlen(h->fileAnswer) + 1 > static_cast<size_t>(capacity)) return false;
+  std::strcpy(path, h->fileAnswer);
+  return true;
+}
+
+bool ChooseColour(void* context, const uint16_t*, uint16_t*) {
+  Record(Of(context), kCallChooseColour, -1);
+  return false;
+}
+
+bool RunOptionDialog(void* context, int32_t kind) {
+  Record(Of(context), kCallRunOptionDialog, -1, kind);
+  return false;
+}
+
 // The canvas.
 
 void Fill(void* context, DialogRect rect, uint32_t colour) {
@@ -195,7 +225,8 @@ void InitHeadlessBackend(HeadlessBackend* h, MainDialog* dialog) {
   h->backend = DialogBackend{h,         SetCheck,     IsChecked,    AddListItem,   SelectListItem, SelectedListItem,
                              SetText,   GetText,      Enable,       Redraw,        BeginDrawing,   EndDrawing,
                              SetTimer,  KillTimer,    CaptureMouse, ReleaseMouse,  SetCursor,      PostCommand,
-                             PostMouseMove, PopTooltip, Beep,       EndDialog};
+                             PostMouseMove, PopTooltip, Beep,       EndDialog,     AskFileName,    ChooseColour,
+                             RunOptionDialog};
   h->canvas = DialogCanvas{h, Fill, Bevel, FocusFrame, Blit, MeasureText, Text, DisplayContext};
   h->dialog = dialog;
   for (HeadlessControl& control : h->controls) {
@@ -211,6 +242,9 @@ void InitHeadlessBackend(HeadlessBackend* h, MainDialog* dialog) {
   h->postedCount = 0;
   h->ended = false;
   h->endId = 0;
+  h->fileAnswer = nullptr;
+  h->fileAnswerTaken = false;
+  h->fileTitle[0] = h->fileFolder[0] = h->fileDefaultName[0] = '\0';
   ClearHeadlessRecords(h);
 }
 

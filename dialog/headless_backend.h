@@ -30,11 +30,15 @@ enum HeadlessCallKind : int32_t {
   kCallPopTooltip,
   kCallBeep,
   kCallEndDialog,
+  kCallAskFileName,
+  kCallChooseColour,
+  kCallRunOptionDialog,
   kCallKindCount,
 };
 
 // One call: its kind, the control (or timer) id, and two values (the check
-// state, list index, enabled flag, milliseconds, cursor, or point).
+// state, list index, enabled flag, milliseconds, cursor, or point; a file
+// dialog's kind and whether it saves; an option dialog's kind).
 struct HeadlessCall {
   int32_t kind;
   int32_t id;
@@ -88,6 +92,15 @@ struct HeadlessBackend {
   int32_t postedCount;
   bool ended;
   int32_t endId;
+  // The answer the next file dialog gets, as its user typing the name and
+  // pressing OK (null: the user cancels), and whether a file dialog took it.
+  const char* fileAnswer;
+  bool fileAnswerTaken;
+  // What the last file dialog was asked: its title, starting folder and
+  // default name.
+  char fileTitle[64];
+  char fileFolder[260];
+  char fileDefaultName[260];
   // Every call in order (while there is room) and the totals per kind.
   HeadlessCall calls[kHeadlessCallCapacity];
   int32_t callCount;

@@ -8,11 +8,13 @@
 #include "dialog/dialog_script.h"
 #include "dialog/memory_dots.h"
 #include "dialog/output_enables.h"
+#include "dialog/platform_windows.h"
 #include "dialog/preview_view.h"
 #include "dialog/self_drawn.h"
 #include "dialog/settings_exchange.h"
 #include "dialog/tooltips.h"
 #include "frame/dialog_state.h"
+#include "frame/file_io.h"
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
 #include "frame/plugin_state.h"
@@ -110,6 +112,9 @@ bool RunMainDialog(EngineState* engine, ParameterRecord* params) {
       ok = false;
     }
     CloseHeadlessSession(&session);
+  } else if (!RunDialogInWindow(engine, params, &ok)) {
+    // No window to show it in: as if OK was pressed at once.
+    ok = true;
   }
   engine->dialogOpen = 0;
   gDialogRunState.fileDialogGuard = 0;
@@ -123,6 +128,7 @@ void InitMainDialog(MainDialog* dialog) {
   dialog->endId = 0;
   dialog->hoveredZone = -1;
   dialog->cursor = kCursorArrow;
+  dialog->fileStatus = kFileOk;
   ResetDialogCaches(dialog);
   p->outputMode = kOutputModePreview;
   p->capturedControl = kNoCapture;
@@ -293,6 +299,7 @@ bool EndMainDialog(MainDialog* dialog, int32_t id) {
     SetHostResult(kResultUserCancel);
   }
   gDialogRunState.mainWindow = nullptr;
+  CloseSubDialogs();
   dialog->ended = true;
   dialog->endId = id;
   DialogBackend* backend = Backend(dialog);

@@ -2,9 +2,11 @@
 // basic suite (plugin_api.h) to play the plug-in's dialog from a list of
 // commands, as a user at the dialog would: press a button or a memory dot,
 // tick a check box, pick a list item, type into an edit box (the typing
-// timer then runs out), drag a slider. Once the commands are played, the
-// dialog ends with OK unless a command ended it. The plug-in reports each
-// command's outcome; after a command that cannot be played it cancels.
+// timer then runs out), drag a slider. A press's text, when it has one,
+// answers the file dialog the press opens, as its user typing that name and
+// pressing OK. Once the commands are played, the dialog ends with OK unless
+// a command ended it. The plug-in reports each command's outcome; after a
+// command that cannot be played it cancels.
 //
 // Part of the host interface: both sides include this header.
 #pragma once
@@ -32,7 +34,9 @@ struct DialogScriptCommand {
   int32_t control;    // the control's id
   int32_t modifiers;  // kScriptRightButton, kScriptControlKey
   int32_t value;      // check, select and slide
-  const char* text;   // type: the text (the host keeps it until the run ends)
+  // type: the text; press: the file a file dialog of the press is answered
+  // with, or null. The host keeps it until the run ends.
+  const char* text;
 };
 
 // What became of a command.
@@ -42,6 +46,8 @@ enum DialogScriptOutcome : int32_t {
   kScriptDisabled = 2,       // the control is disabled
   kScriptBadValue = 3,       // no such list item, or a value the slider cannot show
   kScriptDialogEnded = 4,    // an earlier command ended the dialog
+  kScriptNoFileDialog = 5,   // a press with a file opened no file dialog
+  kScriptFileFailed = 6,     // the file it named could not be written or read
 };
 
 struct DialogScriptSuite {
