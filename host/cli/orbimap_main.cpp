@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "host/plugin_loader.h"
 
 namespace {
+
+// The dialog's save-preset button.
+constexpr int32_t kSavePresetButton = 26;
 
 // Exit codes, as listed by --help.
 constexpr int kExitOk = 0;
@@ -45,11 +49,20 @@ const char kUsage[] =
     "                     every covered pixel when reducing)\n"
     "  --mask FILE        a selection: a greyscale image of INPUT's size, white\n"
     "                     selected, black not (resized with INPUT by --size)\n"
-    "  --dialog ACTION    play the filter's dialog: one action on one of its\n"
-    "                     controls, by control id, in the order given; then OK.\n"
-    "                     ACTION is press:ID (also press:ID:right, press:ID:ctrl\n"
-    "                     for a memory dot or the dot tile), check:ID=0|1,\n"
-    "                     select:ID=ITEM, type:ID=TEXT or slide:ID=VALUE\n"
+    "  --dialog           open the filter's dialog in a window (the Windows\n"
+    "                     build, orbimap.exe): OK writes OUTPUT, Cancel writes\n"
+    "                     nothing and exits with 130\n"
+    "  --dialog ACTION    play the filter's dialog without a window: one action\n"
+    "                     on one of its controls, by control id, in the order\n"
+    "                     given; then OK. ACTION is press:ID (also press:ID:right,\n"
+    "                     press:ID:ctrl for a memory dot or the dot tile, and\n"
+    "                     press:ID=FILE, where FILE answers the file dialog the\n"
+    "                     press opens), check:ID=0|1, select:ID=ITEM,\n"
+    "                     type:ID=TEXT or slide:ID=VALUE\n"
+    "  --save-settings FILE\n"
+    "                     save the settings of the run, after the dialog actions\n"
+    "                     before it, as a preset file (the dialog's save button,\n"
+    "                     its file dialog answered with FILE)\n"
     "  --print-descriptor print the settings the filter recorded after the run\n"
     "  --plugin PATH      the plug-in to load (default: the one beside orbimap)\n"
     "  --help             this text\n"
@@ -69,6 +82,7 @@ struct CommandLine {
   int32_t width = 0;  // --size; 0 keeps the image's size
   int32_t height = 0;
   HostSettingsRequest settings;
+  bool dialogWindow = false;  // --dialog without an action
   bool help = false;
 };
 
@@ -130,9 +144,26 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     } else if (arg == "--plugin") {
       if (!value(line.plugin)) return false;
     } else if (arg == "--dialog") {
-      if (!value(v)) return false;
+      // An action follows unless the option ends the line or another follows.
+      if (i + 1 >= argc || argv[i + 1][0] == '-') {
+        line.dialogWindow = true;
+        continue;
+      }
+      v = argv[++i];
       HostDialogCommand command;
       if (!ParseDialogCommand(v, command, error)) return false;
+      line.settings.dialogCommands.push_back(command);
+    } else if (arg == "--save-settings") {
+      if (!value(v)) return false;
+      // The save button, its file dialog answered with the file.
+      HostDialogCommand command;
+      command.action = kScriptPress;
+      command.control = kSavePresetButton;
+      std::error_code ec;
+      const std::filesystem::path file = std::filesystem::absolute(v, ec);
+      command.text = ec ? v : file.string();
+      command.option = "--save-settings";
+      command.source = v;
       line.settings.dialogCommands.push_back(command);
     } else if (arg == "--print-descriptor") {
       line.settings.printDescriptor = true;
@@ -144,6 +175,16 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     }
   }
   if (line.help) return true;
+  if (line.dialogWindow && !HostHasWindows()) {
+    error = "--dialog without an action opens the filter's dialog in a window, which only the Windows build "
+            "(orbimap.exe) has; give an action to play it here, e.g. --dialog press:94";
+    return false;
+  }
+  if (line.dialogWindow && !line.settings.dialogCommands.empty()) {
+    error = "--dialog without an action opens the dialog for its user; it cannot be played by --dialog ACTION or "
+            "--save-settings in the same run";
+    return false;
+  }
   if (positional.size() != 2) {
     error = positional.size() < 2 ? "an INPUT and an OUTPUT image are needed"
                                   : "too many arguments: " + positional[2];
@@ -171,6 +212,11 @@ static int RunCommandLine(int argc, char** argv) {
 
   HostSession session;
   session.settings = line.settings;
+  if (line.dialogWindow) {
+    session.options.showDialog = true;
+    session.options.dialogWindow = true;
+    session.options.pickColoursInWindow = true;
+  }
   ImageIoResult read = ReadImageFile(line.input, session.image);
   if (read.status != ImageIoStatus::ok) return Fail(ExitCodeForRead(read), read.message);
   const ImageIoResult writable = CheckOutputFormat(line.output, session.image);
