@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "frame/dialog_state.h"
+#include "frame/file_io.h"
 #include "frame/parameter_record.h"
 #include "frame/path_utils.h"
 #include "frame/settings_file.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -56,6 +58,17 @@ uint32_t RunFileDialog(MainDialog* dialog, char* fileBuf, char* titleBuf, char* 
   if (titleBuf != nullptr) FileNameFromPath(titleBuf, fileBuf);
   if (folderBuf != nullptr && titleBuf != nullptr) FolderFromPath(folderBuf, fileBuf);
   return 1;
+}
+
+// A settings file starts with its version, 1 up to the one written now;
+// anything else (a picture picked by mistake) is no preset.
+bool LooksLikeSettingsFile(const PathRecord* record) {
+  FileHandle file = kNoFile;
+  if (OpenPathRecord(record, &file, kOpenForReading) != kFileOk) return false;
+  uint32_t version = 0;
+  const bool read = ReadBE32(&version, file) == kFileOk;
+  PlatformCloseFile(file);
+  return read && version >= 1 && version <= static_cast<uint32_t>(kSettingsVersion);
 }
 
 }  // namespace
@@ -142,9 +155,12 @@ bool OpenSettingsCommand(MainDialog* dialog) {
   CopyText(record.path, path, sizeof record.path);
   // A file that does not load must not leave the defaults behind.
   const ParameterRecord before = *p;
-  ResetParameters();
   bool thumbnail = false;
-  const int16_t read = ReadSettingsFile(&record, kReadLoad, &thumbnail);
+  int16_t read = kFileReadFailed;
+  if (LooksLikeSettingsFile(&record)) {
+    ResetParameters();
+    read = ReadSettingsFile(&record, kReadLoad, &thumbnail);
+  }
   if (read != kSettingsDone) {
     *p = before;
     CopyText(p->settingsName, name, sizeof p->settingsName);

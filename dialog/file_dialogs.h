@@ -58,8 +58,8 @@ uint32_t OpenFileDialog(MainDialog* dialog, char* fileBuf, char* titleBuf, char*
 int16_t SaveSettingsCommand(MainDialog* dialog);
 // A preset the user picks: the settings back to their defaults, then the
 // file loaded over them; true when it loaded (the caller shows and renders
-// it). A file that does not load is reported with a beep and leaves the
-// settings as they were.
+// it). A file that does not load, or is no settings file at all, is
+// reported with a beep and leaves the settings as they were.
 bool OpenSettingsCommand(MainDialog* dialog);
 // Any file the user picks in a folder: true with the folder in folderBuf.
 bool ChooseSourceFolderFile(MainDialog* dialog, char* folderBuf, int32_t kind);

@@ -9,16 +9,19 @@
 namespace {
 
 EngineState* gProgressEngine = nullptr;
+bool gProgressRunning = false;
 bool gCancelRequested = false;
 
 }  // namespace
 
 bool RunProgressWindow(EngineState* engine, ProgressJob job, void* context) {
-  if (gDialogRunState.progressWindow != nullptr || gProgressEngine != nullptr) return false;
+  if (gProgressRunning) return false;
+  gProgressRunning = true;
   gProgressEngine = engine;
   gCancelRequested = false;
   RunProgressInWindow(gDialogRunState.mainWindow, job, context);
   gProgressEngine = nullptr;
+  gProgressRunning = false;
   gDialogRunState.progressWindow = nullptr;
   return true;
 }
