@@ -669,12 +669,12 @@ void Warning(Picture& p, float s) {
   Paint(p, Disc(12, 17.8f, 1.3f), kInk, s);
 }
 
-struct IconSpec {
+struct IconDrawing {
   int32_t id;
   IconPainter paint;
 };
 
-const IconSpec kIcons[] = {
+const IconDrawing kIcons[] = {
     {5, ZoomIn},           {169, ZoomOut},        {225, ResetOrientation}, {229, DiceRightAngles},
     {230, BrickSphere},    {231, NextArrow},      {232, ExportResult},     {233, CubeMap},
     {234, PolyhedronFaces}, {235, Info},          {236, PresetsGallery},   {237, Dice},
@@ -822,7 +822,7 @@ int main(int argc, char** argv) {
               {202, 2, false, false}, {211, 2, false, true}};
   for (const auto& d : dots) bitmap(d.id, MemoryDot(d.state, d.kept, d.pressed));
   for (int32_t k = 0; k < 12; ++k) bitmap(k < 5 ? 172 + k : 181 + (k - 5), BrickSwatch(k + 1));
-  for (const IconSpec& icon : kIcons) {
+  for (const IconDrawing& icon : kIcons) {
     const std::string name = "icon" + std::to_string(icon.id) + ".ico";
     std::vector<Picture> sizes = {DrawIcon(icon.paint, 16), DrawIcon(icon.paint, 24), DrawIcon(icon.paint, 32)};
     ok = WriteFile(folder + "/" + name, IconFile(sizes, 1)) && ok;

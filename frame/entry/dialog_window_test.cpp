@@ -449,6 +449,13 @@ TEST_F(DialogWindow, SubDialogsAreOwnedByTheDialogAndOpenOnce) {
         EXPECT_EQ(IsDlgButtonChecked(options, 10), BST_CHECKED);
         EXPECT_EQ(ItemText(options, 3), "1200");
         EXPECT_EQ(ItemText(options, 4), "600");
+        // Back to the input's size from a custom one: the dialog's own
+        // writes into the edits do not count as typing.
+        SendMessageA(GetDlgItem(options, 12), BM_CLICK, 0, 0);
+        SetDlgItemTextA(options, 3, "77");
+        SendMessageA(GetDlgItem(options, 10), BM_CLICK, 0, 0);
+        EXPECT_EQ(IsDlgButtonChecked(options, 10), BST_CHECKED);
+        EXPECT_EQ(ItemText(options, 3), "1200");
         SendMessageA(GetDlgItem(options, 11), BM_CLICK, 0, 0);
         SetFocus(GetDlgItem(options, 3));
         SetDlgItemTextA(options, 3, "1000");
