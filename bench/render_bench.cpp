@@ -7,17 +7,30 @@
 // the pyramid, the render and the compositing. A slot count runs that one
 // configuration only (0 = all processors).
 //
+// With --preview it times the dialog's preview redraw instead: the same
+// source imported once, then preview renders of a 1000 x 500 preview
+// control at the default preview quality through RebuildPreview, at 100 %
+// and at the zoom that fits the image into the control; it prints the
+// median and the slowest of the redraws against the 33 ms of a frame at 30
+// frames a second. A slot count caps the worker slots (0 = as the
+// scheduler chooses).
+//
 //   render_bench [width [slots]]
+//   render_bench --preview [width [slots]]
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "frame/engine_state.h"
 #include "frame/entry/plugin_main.h"
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
+#include "frame/preview_area.h"
 #include "frame/render_driver.h"
 #include "frame/source_import.h"
 #include "host/host_session.h"
@@ -39,8 +52,64 @@ struct Timings {
 
 Timings gTimings;
 
+// The preview mode's redraws: seconds of each, at 100 % and at the fitting
+// zoom, and that zoom.
+constexpr int32_t kPreviewRedraws = 25;
+constexpr int32_t kPreviewWidth = 1000;
+constexpr int32_t kPreviewHeight = 500;
+bool gPreviewMode = false;
+std::vector<double> gRedrawsFull, gRedrawsFit;
+int32_t gFitZoom = 1;
+
 double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BenchPluginMain(int16_t selector, void* record, intptr_t* data, int16_t* result);
+
+// Preview redraws as the dialog makes them, the source already imported: a
+// 1000 x 500 control, at 100 % and at the zoom that fits the image.
+void TimePreviewRedraws() {
+  gEngine->previewControlRect = VRect{0, 0, kPreviewHeight, kPreviewWidth};
+  VRect control = gEngine->previewControlRect;
+  ComputeFitZoom(gEngine, GetFilterRect(), &control, &gFitZoom);
+  for (int32_t zoom : {1, gFitZoom}) {
+    gParams->zoomDivisor = zoom;
+    std::vector<double>& times = zoom == 1 ? gRedrawsFull : gRedrawsFit;
+    for (int32_t i = 0; i < kPreviewRedraws; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      RebuildPreview(gEngine);
+      times.push_back(Since(start));
+    }
+  }
+  FreePreviewBuffer(gEngine);
+  gTimings.ok = gTimings.ok && HostResult() == 0;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double Slowest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
+
+int PreviewMain(int32_t width) {
+  const int32_t height = width / 2;
+  std::printf("preview redraws of a %d x %d control from a %d x %d RGB 8-bit panorama, default quality\n",
+              kPreviewWidth, kPreviewHeight, width, height);
+  HostSession session;
+  session.image = SmoothPanoramaImage(width, height, 3, false, 8);
+  gPreviewMode = true;
+  gTimings = {};
+  const HostRunResult run = RunFilter(session, BenchPluginMain);
+  if (!run.ok || !gTimings.ok) {
+    std::fprintf(stderr, "the preview failed: %s\n", run.message.c_str());
+    return 1;
+  }
+  std::printf("%8s %10s %10s %8s\n", "zoom", "median ms", "slowest ms", "goal ms");
+  std::printf("%7d%% %10.1f %10.1f %8d\n", 100, Median(gRedrawsFull) * 1e3, Slowest(gRedrawsFull) * 1e3, 33);
+  std::printf("%7d%% %10.1f %10.1f %8d\n", 100 / gFitZoom, Median(gRedrawsFit) * 1e3, Slowest(gRedrawsFit) * 1e3, 33);
+  return 0;
 }
 
 // The start selector of the benchmark: the filter's start without the
@@ -74,6 +143,12 @@ void BenchStart(void* record, intptr_t* data, int16_t* result) {
     gTimings.ok = gTimings.ok && BuildMipmaps(source);
     gTimings.pyramid = Since(start);
     gParams->sourceImported = 1;
+    if (gPreviewMode) {
+      TimePreviewRedraws();
+      ClearHostRects();
+      FinishFilter(gEngine);
+      return;
+    }
     ResetRenderStatistics();
     start = std::chrono::steady_clock::now();
     Render(kOutputModeFinal);
@@ -98,6 +173,16 @@ void BenchPluginMain(int16_t selector, void* record, intptr_t* data, int16_t* re
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--preview") == 0) {
+    const int32_t width = argc > 2 ? std::atoi(argv[2]) : 8192;
+    const int32_t slots = argc > 3 ? std::atoi(argv[3]) : 0;
+    if (width < 2 || slots < 0) {
+      std::fprintf(stderr, "usage: render_bench --preview [width [slots]]\n");
+      return 2;
+    }
+    SetWorkerSlotLimit(slots);
+    return PreviewMain(width);
+  }
   const int32_t width = argc > 1 ? std::atoi(argv[1]) : 8192;
   const int32_t height = width / 2;
   const int32_t onlySlots = argc > 2 ? std::atoi(argv[2]) : -1;

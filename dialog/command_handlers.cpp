@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "dialog/colour_picker.h"
-#include "dialog/memory_dots.h"
-#include "dialog/output_enables.h"
 #include "dialog/export_commands.h"
 #include "dialog/file_dialogs.h"
+#include "dialog/memory_dots.h"
 #include "dialog/option_dialogs.h"
+#include "dialog/output_enables.h"
 #include "dialog/settings_exchange.h"
 #include "frame/engine_state.h"
 #include "frame/settings_file.h"
@@ -93,7 +93,7 @@ void OnPresetAndExportCommands(MainDialog* dialog, int32_t id, bool* refresh) {
     if (ChooseCube(dialog)) *refresh = true;
   } else if (id == kIdExportFaces) {
     if (!HasExportableNet(p->output)) {
-      if (dialog->backend != nullptr) dialog->backend->beep(dialog->backend->context);
+      RefuseFacesExport(dialog);
     } else if (ChooseExportFaces(dialog)) {
       *refresh = true;
     }

@@ -52,8 +52,10 @@ struct MainDialog {
   bool ended;
   int32_t endId;  // kIdOk or kIdCancel once ended
   // What became of the file the last file command asked for: kFileOk,
-  // kFileCancelled, or the failure of its write or read.
+  // kFileCancelled, or the failure of its write or read (or the refusal of
+  // the command), with why for the user.
   int16_t fileStatus;
+  char fileFailure[640];
 };
 
 // The dialog's enabled flags (in the Workspace); every id counts as enabled

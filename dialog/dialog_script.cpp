@@ -1,6 +1,9 @@
 #include "dialog/dialog_script.h"
 
+#include <cstring>
+
 #include "dialog/dialog_driver.h"
+#include "dialog/file_dialogs.h"
 #include "dialog/settings_exchange.h"
 #include "frame/file_io.h"
 #include "frame/filter_record.h"
@@ -49,20 +52,31 @@ int32_t Press(MainDialog* dialog, const DialogScriptCommand& command) {
   return kScriptPlayed;
 }
 
-// A press whose text answers the file dialog it opens: the file must have
-// been asked for, and written or read.
-int32_t PressWithFile(MainDialog* dialog, const DialogScriptCommand& command) {
+// A press whose text answers the file dialog it opens and whose value
+// picks the radio button of the option dialog it opens, which is confirmed:
+// the file must have been asked for, and written or read; the radio button
+// must be one of the option dialog's.
+int32_t PressWithAnswers(MainDialog* dialog, const DialogScriptCommand& command) {
   HeadlessBackend* headless = HeadlessBackendOf(dialog);
   const bool answers = command.text != nullptr && command.text[0] != '\0';
+  if (answers && std::strlen(command.text) >= static_cast<size_t>(kPathCapacity)) return kScriptBadValue;
   headless->fileAnswer = answers ? command.text : nullptr;
   headless->fileAnswerTaken = false;
+  headless->optionConfirms = true;
+  headless->optionRadio = command.value;
+  headless->optionDialogTaken = false;
+  headless->optionRadioMissing = false;
   dialog->fileStatus = kFileOk;
+  dialog->fileFailure[0] = '\0';
   const int32_t outcome = Press(dialog, command);
-  const bool taken = headless->fileAnswerTaken;
   headless->fileAnswer = nullptr;
-  if (outcome != kScriptPlayed || !answers) return outcome;
-  if (!taken) return kScriptNoFileDialog;
-  return dialog->fileStatus == kFileOk ? kScriptPlayed : kScriptFileFailed;
+  headless->optionConfirms = false;
+  headless->optionRadio = 0;
+  if (outcome != kScriptPlayed) return outcome;
+  if (answers && dialog->fileStatus != kFileOk && dialog->fileStatus != kFileCancelled) return kScriptCommandFailed;
+  if (command.value != 0 && (!headless->optionDialogTaken || headless->optionRadioMissing)) return kScriptBadValue;
+  if (answers && !headless->fileAnswerTaken) return kScriptNoFileDialog;
+  return kScriptPlayed;
 }
 
 }  // namespace
@@ -80,7 +94,7 @@ int32_t PlayScriptCommand(MainDialog* dialog, const DialogScriptCommand& command
   const int32_t kind = GetControlKind(id);
   switch (command.action) {
     case kScriptPress:
-      return PressWithFile(dialog, command);
+      return PressWithAnswers(dialog, command);
     case kScriptCheck:
       if (kind != kKindCheckBox) return kScriptNoSuchControl;
       if (!ControlEnabled(dialog, id)) return kScriptDisabled;
@@ -121,6 +135,9 @@ void PlayDialogScript(MainDialog* dialog, void*) {
   for (int32_t i = 0; i < count; ++i) {
     DialogScriptCommand command = {};
     const int32_t outcome = suite->getCommand(i, &command) ? PlayScriptCommand(dialog, command) : kScriptNoSuchControl;
+    // Why a command that ran failed.
+    if (outcome == kScriptCommandFailed && suite->reportMessage != nullptr)
+      suite->reportMessage(i, dialog->fileFailure[0] != '\0' ? dialog->fileFailure : "the file could not be written or read");
     suite->reportOutcome(i, outcome);
     if (outcome != kScriptPlayed) {
       // A script that went wrong does not apply half of itself.

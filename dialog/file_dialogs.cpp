@@ -36,10 +36,6 @@ void CopyText(char* destination, const char* source, size_t capacity) {
   destination[length] = '\0';
 }
 
-void Beep(MainDialog* dialog) {
-  if (dialog->backend != nullptr) dialog->backend->beep(dialog->backend->context);
-}
-
 // The dialog through the backend, with the flag that keeps a second one
 // from opening; fileBuf then holds the chosen path.
 uint32_t RunFileDialog(MainDialog* dialog, char* fileBuf, char* titleBuf, char* folderBuf, int32_t kind,
@@ -127,6 +123,12 @@ uint32_t OpenFileDialog(MainDialog* dialog, char* fileBuf, char* titleBuf, char*
   return RunFileDialog(dialog, fileBuf, titleBuf, folderBuf, kind, title, false);
 }
 
+void FileCommandFailed(MainDialog* dialog, int16_t status, const char* why) {
+  dialog->fileStatus = status;
+  CopyText(dialog->fileFailure, why != nullptr ? why : "", sizeof dialog->fileFailure);
+  if (dialog->backend != nullptr) dialog->backend->beep(dialog->backend->context);
+}
+
 int16_t SaveSettingsCommand(MainDialog* dialog) {
   ParameterRecord* p = dialog->params;
   char path[kPathCapacity];
@@ -138,8 +140,10 @@ int16_t SaveSettingsCommand(MainDialog* dialog) {
   PathRecord record = {};
   CopyText(record.path, path, sizeof record.path);
   const int16_t saved = SaveSettingsFile(&record, true);
-  dialog->fileStatus = saved == kSettingsDone ? kFileOk : saved;
-  if (dialog->fileStatus != kFileOk) Beep(dialog);
+  if (saved == kSettingsDone)
+    dialog->fileStatus = kFileOk;
+  else
+    FileCommandFailed(dialog, saved, "the settings file could not be written");
   return dialog->fileStatus;
 }
 
@@ -164,8 +168,8 @@ bool OpenSettingsCommand(MainDialog* dialog) {
   if (read != kSettingsDone) {
     *p = before;
     CopyText(p->settingsName, name, sizeof p->settingsName);
-    dialog->fileStatus = read == kFileOk ? kFileReadFailed : read;
-    Beep(dialog);
+    FileCommandFailed(dialog, read == kFileOk ? kFileReadFailed : read,
+                      "the file is no settings file, or could not be read");
     return false;
   }
   dialog->fileStatus = kFileOk;

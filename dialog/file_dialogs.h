@@ -50,6 +50,10 @@ uint32_t SaveFileDialog(MainDialog* dialog, char* fileBuf, char* titleBuf, char*
 uint32_t OpenFileDialog(MainDialog* dialog, char* fileBuf, char* titleBuf, char* folderBuf, int32_t kind,
                         const char* title);
 
+// A file command that failed or was refused: the status and why into the
+// dialog's record, and the beep.
+void FileCommandFailed(MainDialog* dialog, int16_t status, const char* why);
+
 // The settings with their thumbnail into a preset the user names, offered
 // under the settings name without its extension in the settings folder;
 // the settings name and folder then follow the file. The result (also kept

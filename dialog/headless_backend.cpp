@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "dialog/main_dialog.h"
+#include "dialog/option_dialogs.h"
 #include "dialog/self_drawn.h"
+#include "frame/engine_state.h"
 
 namespace {
 
@@ -147,8 +149,8 @@ void EndDialog(void* context, int32_t id) {
   h->endId = id;
 }
 
-// A file dialog takes the answer it was given; a colour chooser and an
-// option dialog are cancelled.
+// A file dialog takes the answer it was given; a colour chooser is
+// cancelled.
 bool AskFileName(void* context, const FileDialogRequest* request, char* path, int32_t capacity) {
   HeadlessBackend* h = Of(context);
   Record(h, kCallAskFileName, -1, request->kind, request->save ? 1 : 0);
@@ -167,9 +169,22 @@ bool ChooseColour(void* context, const uint16_t*, uint16_t*) {
   return false;
 }
 
+// An option dialog answered as optionConfirms and optionRadio say.
 bool RunOptionDialog(void* context, int32_t kind) {
-  Record(Of(context), kCallRunOptionDialog, -1, kind);
-  return false;
+  HeadlessBackend* h = Of(context);
+  Record(h, kCallRunOptionDialog, -1, kind);
+  h->optionDialogTaken = true;
+  if (!h->optionConfirms || h->dialog == nullptr) return false;
+  if (h->optionRadio != 0 && !OptionDialogHasRadio(kind, h->optionRadio)) {
+    h->optionRadioMissing = true;
+    return false;
+  }
+  const VRect input = h->dialog->engine != nullptr ? h->dialog->engine->imageRect : VRect{};
+  const int32_t width = input.right - input.left, height = input.bottom - input.top;
+  OptionDialogValues values = OpenOptionDialogValues(h->dialog->params, kind, width, height);
+  if (h->optionRadio != 0) ClickOptionRadio(&values, h->optionRadio, width, height);
+  StoreOptionDialogValues(h->dialog->params, kind, values);
+  return true;
 }
 
 // The canvas.
@@ -244,6 +259,10 @@ void InitHeadlessBackend(HeadlessBackend* h, MainDialog* dialog) {
   h->endId = 0;
   h->fileAnswer = nullptr;
   h->fileAnswerTaken = false;
+  h->optionConfirms = false;
+  h->optionRadio = 0;
+  h->optionDialogTaken = false;
+  h->optionRadioMissing = false;
   h->fileTitle[0] = h->fileFolder[0] = h->fileDefaultName[0] = '\0';
   ClearHeadlessRecords(h);
 }

@@ -96,6 +96,14 @@ struct HeadlessBackend {
   // pressing OK (null: the user cancels), and whether a file dialog took it.
   const char* fileAnswer;
   bool fileAnswerTaken;
+  // How the next option dialog is answered: cancelled, or (optionConfirms)
+  // confirmed with the values it opens with after a click on the radio
+  // button optionRadio (0: none). optionDialogTaken tells that one was run,
+  // optionRadioMissing that it had no such radio button and was cancelled.
+  bool optionConfirms;
+  int32_t optionRadio;
+  bool optionDialogTaken;
+  bool optionRadioMissing;
   // What the last file dialog was asked: its title, starting folder and
   // default name.
   char fileTitle[64];

@@ -129,6 +129,7 @@ void InitMainDialog(MainDialog* dialog) {
   dialog->hoveredZone = -1;
   dialog->cursor = kCursorArrow;
   dialog->fileStatus = kFileOk;
+  dialog->fileFailure[0] = '\0';
   ResetDialogCaches(dialog);
   p->outputMode = kOutputModePreview;
   p->capturedControl = kNoCapture;

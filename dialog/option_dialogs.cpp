@@ -95,6 +95,76 @@ void StoreBrickSphereChoice(ParameterRecord* params, const BrickSphereChoice& ch
   params->brickColorset = set;
 }
 
+OptionDialogValues OpenOptionDialogValues(const ParameterRecord* p, int32_t kind, int32_t inputWidth,
+                                          int32_t inputHeight) {
+  OptionDialogValues values = {};
+  switch (kind) {
+    case kOptionPsdWithSize: {
+      const int32_t mode = std::clamp(p->psdSizeMode, 1, 3);
+      values.radio = mode + (kRadioSameSize - 1);
+      const bool custom = values.radio == kRadioCustomSize;
+      values.size = custom ? p->psdWidth : inputWidth;
+      values.height = custom ? p->psdHeight : inputHeight;
+      break;
+    }
+    case kOptionCube:
+      values.size = p->cubeSide;
+      break;
+    case kOptionExportFaces:
+      values.radio = std::clamp(p->exportFacesChoice, 0, kFaceChoiceCount - 1) + kRadioFirstFaceChoice;
+      values.size = p->faceSize;
+      break;
+    default:
+      values.brick.layers = p->brickLayers;
+      values.brick.spherePlan = p->spherePlan != 0;
+      values.brick.sphereStatistics = p->sphereStats != 0;
+      values.brick.ldraw = p->LDraw != 0;
+      values.brick.diffuse = p->brickDiffusion != 0;
+      values.brick.plates = p->brickPlates != 0;
+      for (int32_t k = 0; k < kBrickColourChecks; ++k) values.brick.colours[k] = (p->brickColorset >> k & 1) != 0;
+      break;
+  }
+  return values;
+}
+
+bool OptionDialogHasRadio(int32_t kind, int32_t radio) {
+  switch (kind) {
+    case kOptionPsdWithSize:
+      return radio >= kRadioSameSize && radio <= kRadioCustomSize;
+    case kOptionExportFaces:
+      return radio >= kRadioFirstFaceChoice && radio < kRadioFirstFaceChoice + kFaceChoiceCount;
+    default:
+      return false;
+  }
+}
+
+void ClickOptionRadio(OptionDialogValues* values, int32_t radio, int32_t inputWidth, int32_t inputHeight) {
+  values->radio = radio;
+  if (radio == kRadioSameSize) {
+    values->size = inputWidth;
+    values->height = inputHeight;
+  } else if (radio == kRadioSameProportions) {
+    values->height = ProportionalSide(values->size, inputWidth, inputHeight, true, values->height);
+  }
+}
+
+void StoreOptionDialogValues(ParameterRecord* params, int32_t kind, const OptionDialogValues& values) {
+  switch (kind) {
+    case kOptionPsdWithSize:
+      StorePsdSizeChoice(params, values.radio, values.size, values.height);
+      break;
+    case kOptionCube:
+      StoreCubeChoice(params, values.size);
+      break;
+    case kOptionExportFaces:
+      StoreFaceExportChoice(params, values.radio, values.size);
+      break;
+    default:
+      StoreBrickSphereChoice(params, values.brick);
+      break;
+  }
+}
+
 bool ChoosePsdWithSize(MainDialog* dialog) {
   if (!RunOptionDialog(dialog, kOptionPsdWithSize)) return false;
   ExportResultPsd(dialog);

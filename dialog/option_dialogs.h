@@ -35,7 +35,10 @@ int32_t ClampExportSize(int32_t size);
 constexpr int32_t kRadioSameSize = 10;
 constexpr int32_t kRadioSameProportions = 11;
 constexpr int32_t kRadioCustomSize = 12;
-constexpr int32_t kRadioFirstFaceChoice = 4;
+constexpr int32_t kRadioFaceImages = 4;  // "Export images of all faces"
+constexpr int32_t kRadioGeometry = 5;    // "Export 3D geometry to .obj and .stl files"
+constexpr int32_t kRadioFaceMap = 6;     // "Export equirectangular map of faces"
+constexpr int32_t kRadioFirstFaceChoice = kRadioFaceImages;
 constexpr int32_t kFaceChoiceCount = 3;
 
 // The other side of a size kept in the input's proportions: from the width,
@@ -60,6 +63,28 @@ struct BrickSphereChoice {
   bool colours[kBrickColourChecks];
 };
 void StoreBrickSphereChoice(ParameterRecord* params, const BrickSphereChoice& choice);
+
+// What an option dialog shows: its radio button (0 for the dialogs without
+// radio buttons), its size edits (the width, the cube's side or the face
+// size; the height) and the brick sphere's edit and checks.
+struct OptionDialogValues {
+  int32_t radio;
+  int32_t size;
+  int32_t height;
+  BrickSphereChoice brick;
+};
+// As the dialog of the kind opens over these settings: the result's custom
+// size in the custom mode, else the input's size (inputWidth x inputHeight).
+OptionDialogValues OpenOptionDialogValues(const ParameterRecord* params, int32_t kind, int32_t inputWidth,
+                                          int32_t inputHeight);
+// Whether the dialog of the kind has the radio button.
+bool OptionDialogHasRadio(int32_t kind, int32_t radio);
+// A click on one of its radio buttons: "same size" shows the input's size,
+// "same proportions" the height that keeps the width in the input's
+// proportions.
+void ClickOptionRadio(OptionDialogValues* values, int32_t radio, int32_t inputWidth, int32_t inputHeight);
+// What OK stores of the values.
+void StoreOptionDialogValues(ParameterRecord* params, int32_t kind, const OptionDialogValues& values);
 
 // The four commands: the dialog, and after OK its export. True when OK
 // ended the dialog.

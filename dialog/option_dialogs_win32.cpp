@@ -1,12 +1,9 @@
 // The export option dialogs' windows: each procedure fills its controls
 // from the settings on opening and stores them on OK (option_dialogs.h).
-#include <algorithm>
-
 #include "dialog/dialog_win32.h"
 #include "dialog/option_dialogs.h"
 #include "frame/dialog_state.h"
 #include "frame/engine_state.h"
-#include "projection/brick_model.h"
 
 namespace {
 
@@ -40,45 +37,84 @@ void FocusNumber(HWND window, int32_t id, int32_t value) {
   SetFocus(GetDlgItem(window, id));
 }
 
-VRect InputRect(const OptionDialogRun* run) { return run->dialog->engine->imageRect; }
-
-void ShowInputSize(HWND window, const OptionDialogRun* run) {
-  const VRect input = InputRect(run);
-  SetItemInt(window, kEditSize, input.right - input.left);
-  SetItemInt(window, kEditHeight, input.bottom - input.top);
+int32_t InputWidth(const OptionDialogRun* run) {
+  const VRect& input = run->dialog->engine->imageRect;
+  return input.right - input.left;
 }
 
-// The other edit follows the one given in the input's proportions.
+int32_t InputHeight(const OptionDialogRun* run) {
+  const VRect& input = run->dialog->engine->imageRect;
+  return input.bottom - input.top;
+}
+
+// What the dialog shows now.
+OptionDialogValues ShownValues(HWND window, const OptionDialogRun* run) {
+  OptionDialogValues values = {};
+  values.radio = run->radio;
+  values.size = GetItemInt(window, kEditSize);
+  values.height = GetItemInt(window, kEditHeight);
+  BrickSphereChoice& brick = values.brick;
+  brick.layers = values.size;
+  brick.spherePlan = Checked(window, kCheckSpherePlan);
+  brick.sphereStatistics = Checked(window, kCheckStatistics);
+  brick.ldraw = Checked(window, kCheckLDraw);
+  brick.diffuse = Checked(window, kCheckDiffuse);
+  brick.plates = Checked(window, kCheckPlates);
+  for (int32_t k = 0; k < kBrickColourChecks; ++k) brick.colours[k] = Checked(window, kFirstBrickColourCheck + k);
+  return values;
+}
+
+void ShowSizes(HWND window, const OptionDialogValues& values) {
+  SetItemInt(window, kEditSize, values.size);
+  SetItemInt(window, kEditHeight, values.height);
+}
+
+// The other edit follows the one typed into in the input's proportions.
 void KeepPsdProportions(HWND window, const OptionDialogRun* run, bool fromWidth) {
-  const VRect input = InputRect(run);
   const int32_t width = GetItemInt(window, kEditSize);
   const int32_t height = GetItemInt(window, kEditHeight);
-  const int32_t inputWidth = input.right - input.left;
-  const int32_t inputHeight = input.bottom - input.top;
   if (fromWidth)
-    SetItemInt(window, kEditHeight, ProportionalSide(width, inputWidth, inputHeight, true, height));
+    SetItemInt(window, kEditHeight, ProportionalSide(width, InputWidth(run), InputHeight(run), true, height));
   else
-    SetItemInt(window, kEditSize, ProportionalSide(height, inputWidth, inputHeight, false, width));
+    SetItemInt(window, kEditSize, ProportionalSide(height, InputWidth(run), InputHeight(run), false, width));
 }
 
-void OpenPsdWithSize(HWND window, OptionDialogRun* run) {
-  const ParameterRecord* p = run->dialog->params;
-  const int32_t mode = std::clamp(p->psdSizeMode, 1, 3);
-  if (mode == kRadioCustomSize - (kRadioSameSize - 1)) {
-    SetItemInt(window, kEditSize, p->psdWidth);
-    SetItemInt(window, kEditHeight, p->psdHeight);
-  } else {
-    ShowInputSize(window, run);
+// The controls as the dialog opens; true when the focus is left to the system.
+bool OpenDialog(HWND window, OptionDialogRun* run) {
+  const OptionDialogValues values =
+      OpenOptionDialogValues(run->dialog->params, run->kind, InputWidth(run), InputHeight(run));
+  run->radio = values.radio;
+  switch (run->kind) {
+    case kOptionPsdWithSize:
+      ShowSizes(window, values);
+      CheckRadioButton(window, kRadioSameSize, kRadioCustomSize, run->radio);
+      return true;
+    case kOptionCube:
+      FocusNumber(window, kEditSize, values.size);
+      return false;
+    case kOptionExportFaces:
+      FocusNumber(window, kEditSize, values.size);
+      CheckRadioButton(window, kRadioFirstFaceChoice, kRadioFirstFaceChoice + kFaceChoiceCount - 1, run->radio);
+      return false;
+    default:
+      FocusNumber(window, kEditSize, values.brick.layers);
+      Check(window, kCheckSpherePlan, values.brick.spherePlan);
+      Check(window, kCheckStatistics, values.brick.sphereStatistics);
+      Check(window, kCheckLDraw, values.brick.ldraw);
+      Check(window, kCheckDiffuse, values.brick.diffuse);
+      Check(window, kCheckPlates, values.brick.plates);
+      for (int32_t k = 0; k < kBrickColourChecks; ++k) Check(window, kFirstBrickColourCheck + k, values.brick.colours[k]);
+      return false;
   }
-  run->radio = mode + (kRadioSameSize - 1);
-  CheckRadioButton(window, kRadioSameSize, kRadioCustomSize, run->radio);
 }
 
 void CommandPsdWithSize(HWND window, OptionDialogRun* run, int32_t id, int32_t code) {
-  if (id >= kRadioSameSize && id <= kRadioCustomSize && code == BN_CLICKED) {
-    run->radio = id;
-    if (id == kRadioSameSize) ShowInputSize(window, run);
-    if (id == kRadioSameProportions) KeepPsdProportions(window, run, true);
+  if (OptionDialogHasRadio(kOptionPsdWithSize, id) && code == BN_CLICKED) {
+    OptionDialogValues values = ShownValues(window, run);
+    ClickOptionRadio(&values, id, InputWidth(run), InputHeight(run));
+    run->radio = values.radio;
+    if (id == kRadioSameSize) ShowSizes(window, values);
+    if (id == kRadioSameProportions) SetItemInt(window, kEditHeight, values.height);
     return;
   }
   // Typing: only the edit with the focus counts, so that the dialog's own
@@ -93,52 +129,6 @@ void CommandPsdWithSize(HWND window, OptionDialogRun* run, int32_t id, int32_t c
   }
 }
 
-void OpenExportFaces(HWND window, OptionDialogRun* run) {
-  const ParameterRecord* p = run->dialog->params;
-  FocusNumber(window, kEditSize, p->faceSize);
-  run->radio = std::clamp(p->exportFacesChoice, 0, kFaceChoiceCount - 1) + kRadioFirstFaceChoice;
-  CheckRadioButton(window, kRadioFirstFaceChoice, kRadioFirstFaceChoice + kFaceChoiceCount - 1, run->radio);
-}
-
-void OpenBrickSphere(HWND window, OptionDialogRun* run) {
-  const ParameterRecord* p = run->dialog->params;
-  FocusNumber(window, kEditSize, p->brickLayers);
-  Check(window, kCheckSpherePlan, p->spherePlan != 0);
-  Check(window, kCheckStatistics, p->sphereStats != 0);
-  Check(window, kCheckLDraw, p->LDraw != 0);
-  Check(window, kCheckDiffuse, p->brickDiffusion != 0);
-  Check(window, kCheckPlates, p->brickPlates != 0);
-  for (int32_t k = 0; k < kBrickColourChecks; ++k)
-    Check(window, kFirstBrickColourCheck + k, (p->brickColorset >> k & 1) != 0);
-}
-
-void StoreChoice(HWND window, OptionDialogRun* run) {
-  ParameterRecord* p = run->dialog->params;
-  switch (run->kind) {
-    case kOptionPsdWithSize:
-      StorePsdSizeChoice(p, run->radio, GetItemInt(window, kEditSize), GetItemInt(window, kEditHeight));
-      break;
-    case kOptionCube:
-      StoreCubeChoice(p, GetItemInt(window, kEditSize));
-      break;
-    case kOptionExportFaces:
-      StoreFaceExportChoice(p, run->radio, GetItemInt(window, kEditSize));
-      break;
-    default: {
-      BrickSphereChoice choice = {};
-      choice.layers = GetItemInt(window, kEditSize);
-      choice.spherePlan = Checked(window, kCheckSpherePlan);
-      choice.sphereStatistics = Checked(window, kCheckStatistics);
-      choice.ldraw = Checked(window, kCheckLDraw);
-      choice.diffuse = Checked(window, kCheckDiffuse);
-      choice.plates = Checked(window, kCheckPlates);
-      for (int32_t k = 0; k < kBrickColourChecks; ++k) choice.colours[k] = Checked(window, kFirstBrickColourCheck + k);
-      StoreBrickSphereChoice(p, choice);
-      break;
-    }
-  }
-}
-
 INT_PTR CALLBACK OptionDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrA(window, DWLP_USER, lParam);
@@ -147,20 +137,7 @@ INT_PTR CALLBACK OptionDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
     const int32_t slot = OptionDialogSlot(run->kind);
     gDialogRunState.optionDialogWindow[slot] = window;
     gDialogRunState.optionDialogOpen[slot] = 1;
-    switch (run->kind) {
-      case kOptionPsdWithSize:
-        OpenPsdWithSize(window, run);
-        return TRUE;
-      case kOptionCube:
-        FocusNumber(window, kEditSize, run->dialog->params->cubeSide);
-        return FALSE;
-      case kOptionExportFaces:
-        OpenExportFaces(window, run);
-        return FALSE;
-      default:
-        OpenBrickSphere(window, run);
-        return FALSE;
-    }
+    return OpenDialog(window, run) ? TRUE : FALSE;
   }
   OptionDialogRun* run = Run(window);
   if (run == nullptr) return FALSE;
@@ -169,14 +146,13 @@ INT_PTR CALLBACK OptionDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
       const int32_t id = LOWORD(wParam);
       const int32_t code = HIWORD(wParam);
       if (id == IDOK && code == BN_CLICKED) {
-        StoreChoice(window, run);
+        StoreOptionDialogValues(run->dialog->params, run->kind, ShownValues(window, run));
         EndDialog(window, IDOK);
       } else if (id == IDCANCEL) {
         EndDialog(window, IDCANCEL);
       } else if (run->kind == kOptionPsdWithSize) {
         CommandPsdWithSize(window, run, id, code);
-      } else if (run->kind == kOptionExportFaces && id >= kRadioFirstFaceChoice &&
-                 id < kRadioFirstFaceChoice + kFaceChoiceCount && code == BN_CLICKED) {
+      } else if (run->kind == kOptionExportFaces && OptionDialogHasRadio(run->kind, id) && code == BN_CLICKED) {
         run->radio = id;
       }
       return TRUE;

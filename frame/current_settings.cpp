@@ -16,6 +16,11 @@ int16_t SaveSettingsFile(const PathRecord* record, bool withThumbnail) {
   return SaveSettingsRecord(gParams, gEngine, record, withThumbnail);
 }
 
+int16_t SaveSettingsFileByReplacing(const PathRecord* record, bool withThumbnail) {
+  if (!gParams) return kFileWriteFailed;
+  return SaveSettingsRecordByReplacing(gParams, gEngine, record, withThumbnail);
+}
+
 int16_t ReadSettingsFile(const PathRecord* record, int32_t mode, bool* thumbLoaded) {
   if (!gParams) return kFileReadFailed;
   return LoadSettingsRecord(gParams, gEngine, record, mode, thumbLoaded);

@@ -39,7 +39,7 @@ struct UndoSlot {
 struct Workspace {
   // The export job the progress window runs.
   int32_t exportJobKind;
-  PathRecord* exportTargetPath;
+  const PathRecord* exportTargetPath;
   uint8_t exportCancel;
   // The net of net-type output projections.
   PolyNet outputNet;

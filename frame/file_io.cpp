@@ -5,10 +5,13 @@
 
 #include "frame/path_utils.h"
 
+// Where the temp-folder files go when the system names no temporary folder.
+// Linux has none: the shared /tmp would let other users plant links and
+// settings, so no file is read or written there.
 #ifdef _WIN32
 static const char kTempFallback[] = "C:\\Windows\\Temp\\";
 #else
-static const char kTempFallback[] = "/tmp/";
+static const char kTempFallback[] = "";
 #endif
 
 int16_t OpenPathRecord(const PathRecord* record, FileHandle* file, uint8_t mode, int32_t) {
@@ -21,12 +24,35 @@ int16_t OpenPathRecord(const PathRecord* record, FileHandle* file, uint8_t mode,
   return kFileOk;
 }
 
+int16_t OpenReplacement(const PathRecord* target, ReplacementFile* replacement) {
+  if (!target || !replacement) return kFileOpenFailed;
+  const size_t n = BoundedLength(target->path, sizeof target->path);
+  if (n == 0 || n == sizeof target->path) return kFileOpenFailed;
+  std::memcpy(replacement->targetPath, target->path, n + 1);
+  replacement->file = kNoFile;
+  if (!PlatformCreateFileBeside(replacement->targetPath, replacement->freshPath, sizeof replacement->freshPath,
+                                &replacement->file))
+    return kFileOpenFailed;
+  return kFileOk;
+}
+
+int16_t CloseReplacement(ReplacementFile* replacement, bool complete) {
+  if (!replacement || replacement->file == kNoFile) return kFileWriteFailed;
+  PlatformCloseFile(replacement->file);
+  replacement->file = kNoFile;
+  if (complete && PlatformReplaceFile(replacement->freshPath, replacement->targetPath)) return kFileOk;
+  PlatformRemoveFile(replacement->freshPath);
+  return kFileWriteFailed;
+}
+
 int16_t TempPathRecord(PathRecord* record, const char* name) {
   if (!record) return kFileNoRecord;
   uint32_t n = PlatformTempPath(record->path, sizeof record->path);
   if (n == 0) {
     std::memcpy(record->path, kTempFallback, sizeof kTempFallback);
     n = (uint32_t)(sizeof kTempFallback - 1);
+    // Without a folder the record names nothing, which no open accepts.
+    if (n == 0) return kFileOk;
   }
   if (name) {
     size_t extra = std::strlen(name);

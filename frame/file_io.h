@@ -32,6 +32,23 @@ constexpr uint8_t kOpenForWriting = 1;
 // unchanged on failure. The fourth argument is accepted and ignored.
 int16_t OpenPathRecord(const PathRecord* record, FileHandle* file, uint8_t mode, int32_t unused = 0);
 
+// A file written under a fresh name beside its target and moved over the
+// target's name once complete. The fresh file is created exclusively, never
+// through a link, so a link planted at the target's name is replaced, never
+// followed, and a failed write leaves whatever had the name as it was.
+struct ReplacementFile {
+  FileHandle file;
+  char freshPath[kPathCapacity + 16];
+  char targetPath[kPathCapacity];
+};
+
+// 0, or 99 when no fresh file could be made beside the target.
+int16_t OpenReplacement(const PathRecord* target, ReplacementFile* replacement);
+
+// Closes the fresh file and, when the write was complete, moves it over the
+// target: 0; else (or when the move fails) deletes it: -20.
+int16_t CloseReplacement(ReplacementFile* replacement, bool complete);
+
 // record = the temporary folder (with its trailing separator) + name. A name
 // that would not fit leaves an empty path, which no open accepts.
 int16_t TempPathRecord(PathRecord* record, const char* name);

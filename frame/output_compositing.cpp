@@ -9,6 +9,7 @@
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
 #include "frame/plugin_state.h"
+#include "platform/float_convert.h"
 #include "projection/mapped_point.h"
 #include "render/imaging/blend_modes.h"
 #include "render/imaging/pixel_access.h"
@@ -23,8 +24,11 @@ namespace {
 
 // An integer sample of a colour channel in 0..1. Rounded to the nearest: the
 // blend quantises to 1/32768 first, so truncation would take one unit off
-// most 8-bit values (a flat grey 90 would come back 89).
-OM_INLINE int32_t IntegerSample(float c, float max) { return static_cast<int32_t>(c * max + 0.5f); }
+// most 8-bit values (a flat grey 90 would come back 89). A channel outside
+// 0..1 (unblended floats, NaN) is held to the sample's range.
+OM_INLINE int32_t IntegerSample(float c, float max) {
+  return std::clamp(TruncToInt32(c * max + 0.5f), 0, static_cast<int32_t>(max));
+}
 
 // The host's sample types: uint8_t, uint16_t (0..32768) and float.
 template <typename Sample>
@@ -189,14 +193,32 @@ OM_INLINE void QuantiseNormal(const float rendered[4], float out[4]) {
   out[3] = rendered[3];
 }
 
-// Every step of one output pixel, the i-th of the span a, at (x, y). The
-// output mode and the host's sample type are the template's; the other
-// choices of the tile are branches that go the same way for every pixel.
-template <typename Sample, int32_t kMode>
-OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, int32_t y,
-                                float rgba[4]) {
-  // Condition the rendered colour: alpha scaled for integer hosts and
-  // clamped, colours not negative, overflow spilled, grey when asked.
+// The steps of one output pixel come in two parts. The first needs nothing
+// of the host (the rendered colour conditioned, and blended and clamped when
+// the blend mode is normal or the output holds floats, laid over the
+// preview's checkerboard) and runs on the tile's worker; the second reads the
+// pixel underneath and the selection and stores the pixel, on the host's
+// thread. The output mode is the template's; the other choices of the tile
+// are branches that go the same way for every pixel.
+
+// Whether the blend itself needs the pixel underneath (every mode but the
+// normal one, unless the output holds floats, which are not blended).
+OM_INLINE bool BlendReadsUnder(const CompositeSetup& s) { return !s.isFloat && s.glue != kBlendModeNormal; }
+
+// Whether a normally blended colour of this alpha is laid over the pixel
+// underneath: the final render of a host without editable transparency.
+template <int32_t kMode>
+OM_INLINE bool LaidOverUnder(const CompositeSetup& s, float alpha) {
+  return kMode == kOutputModeFinal && alpha < 1.0f && !s.editableTransparency;
+}
+
+// The first part, in place: conditioned (alpha scaled for integer hosts and
+// clamped, colours not negative, overflow spilled, grey when asked), then,
+// unless the blend reads the pixel underneath, blended, clamped and in the
+// preview laid over the checkerboard; a colour to be laid over the pixel
+// underneath is left unclamped for the second part.
+template <int32_t kMode>
+OM_INLINE void PrepareColour(const CompositeSetup& s, int32_t x, int32_t y, float rgba[4]) {
   if (!s.isFloat) rgba[3] = static_cast<float>(rgba[3] * 1.007);
   // Written so that a channel that is not a number becomes 0: it would
   // otherwise reach the integer stores unclamped.
@@ -204,9 +226,37 @@ OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int
   for (int32_t c = 0; c < 3; ++c) rgba[c] = rgba[c] > 0.0f ? rgba[c] : 0.0f;
   if (!s.isFloat) SpillOverflowOf(rgba);
   if (s.grey) rgba[0] = rgba[1] = rgba[2] = 0.3f * rgba[0] + 0.59f * rgba[1] + 0.11f * rgba[2];
-  // The pixel underneath, read lazily. Only the blend, the transparency and
-  // the selection use it, so the first of them that runs reads it: an
-  // opaque, fully selected pixel in the normal mode reads none.
+  if (BlendReadsUnder(s)) return;
+  float c[4];
+  if (!s.isFloat) {
+    QuantiseNormal(rgba, c);
+    if (LaidOverUnder<kMode>(s, c[3])) {
+      std::copy(c, c + 4, rgba);
+      return;
+    }
+    for (int32_t k = 0; k < 3; ++k) c[k] = std::min(c[k], 1.0f);
+  } else {
+    for (int32_t k = 0; k < 3; ++k) c[k] = std::min(rgba[k], 65535.0f);
+    c[3] = rgba[3];
+  }
+  if constexpr (kMode == kOutputModePreview) {
+    const float grey = CheckerboardGrey(x, y);
+    float board[4] = {grey, grey, grey, 1.0f};
+    CompositeOver(c, board);
+    std::copy(board, board + 4, c);
+  }
+  std::copy(c, c + 4, rgba);
+}
+
+// The second part, for the i-th pixel of the span a at (x, y), whose colour
+// went through the first: the blend that reads the pixel underneath, the lay
+// over it, the fade towards it (the checkerboard in the preview) where the
+// selection is partial, and the store.
+template <typename Sample, int32_t kMode>
+OM_INLINE void FinishColour(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, int32_t y,
+                            const float prepared[4]) {
+  // The pixel underneath, read lazily: an opaque, fully selected pixel in
+  // the normal mode reads none.
   float under[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   bool underRead = false;
   auto readUnder = [&]() -> const float* {
@@ -219,39 +269,29 @@ OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int
     }
     return under;
   };
-  // Blend and transparency, or the float colour as it is.
-  float c[4];
-  if (!s.isFloat) {
-    if (s.glue == kBlendModeNormal)
-      QuantiseNormal(rgba, c);
-    else
-      BlendPixel(rgba, readUnder(), c, s.glue);
-    if (kMode == kOutputModeFinal && c[3] < 1.0f && !s.editableTransparency) {
-      const float* o = readUnder();
-      float over[4] = {o[0], o[1], o[2], o[3]};
-      CompositeOver(c, over);
-      std::copy(over, over + 4, c);
-    }
+  float c[4] = {prepared[0], prepared[1], prepared[2], prepared[3]};
+  const bool blended = BlendReadsUnder(s);
+  if (blended) BlendPixel(prepared, readUnder(), c, s.glue);
+  if (!s.isFloat && LaidOverUnder<kMode>(s, c[3])) {
+    const float* o = readUnder();
+    float over[4] = {o[0], o[1], o[2], o[3]};
+    CompositeOver(c, over);
+    std::copy(over, over + 4, c);
     for (int32_t k = 0; k < 3; ++k) c[k] = std::min(c[k], 1.0f);
-  } else {
-    for (int32_t k = 0; k < 3; ++k) c[k] = std::min(rgba[k], 65535.0f);
-    c[3] = rgba[3];
+  } else if (blended) {
+    for (int32_t k = 0; k < 3; ++k) c[k] = std::min(c[k], 1.0f);
+    if constexpr (kMode == kOutputModePreview) {
+      const float grey = CheckerboardGrey(x, y);
+      float board[4] = {grey, grey, grey, 1.0f};
+      CompositeOver(c, board);
+      std::copy(board, board + 4, c);
+    }
   }
-  // The preview shows transparency over the checkerboard.
-  float grey = 0.0f;
-  if constexpr (kMode == kOutputModePreview) {
-    grey = CheckerboardGrey(x, y);
-    float board[4] = {grey, grey, grey, 1.0f};
-    CompositeOver(c, board);
-    std::copy(board, board + 4, c);
-  }
-  // Fade towards the pixel underneath (the checkerboard in the preview)
-  // where the selection is partial.
   const float m = a.mask != nullptr ? static_cast<float>(a.mask[i] * 0.003921568627451) : a.maskAbsent;
   if (m < 1.0f) {
     float base[4];
     if constexpr (kMode == kOutputModePreview) {
-      base[0] = base[1] = base[2] = grey;
+      base[0] = base[1] = base[2] = CheckerboardGrey(x, y);
       base[3] = 1.0f;
     } else {
       const float* o = readUnder();
@@ -262,16 +302,42 @@ OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int
   Store<Sample, kMode>(s, a, i, x, y, c);
 }
 
+// Every step of one output pixel, the i-th of the span a, at (x, y).
 template <typename Sample, int32_t kMode>
-void CompositeRowOf(const CompositeSetup& setup, int32_t x, int32_t y, int32_t count, const MappedPoint* cells) {
+OM_INLINE void CompositeInSpan(const CompositeSetup& s, const SpanAccess& a, int32_t i, int32_t x, int32_t y,
+                                float rgba[4]) {
+  PrepareColour<kMode>(s, x, y, rgba);
+  FinishColour<Sample, kMode>(s, a, i, x, y, rgba);
+}
+
+// A row of count pixels from (x, y) on; prepared: their colours went
+// through PrepareColour already.
+template <typename Sample, int32_t kMode>
+void CompositeRowOf(const CompositeSetup& setup, int32_t x, int32_t y, int32_t count, const float* colours,
+                    bool prepared) {
   // Local copies: the byte stores into the host's buffers could alias the
   // caller's records, and would make every pixel read the setup again.
   const CompositeSetup s = setup;
   const SpanAccess a = SpanAccessFor(s, x, y, count);
   for (int32_t i = 0; i < count; ++i) {
-    float rgba[4] = {cells[i].rgba[0], cells[i].rgba[1], cells[i].rgba[2], cells[i].rgba[3]};
-    CompositeInSpan<Sample, kMode>(s, a, i, x + i, y, rgba);
+    const float* colour = colours + static_cast<int64_t>(i) * 4;
+    float rgba[4] = {colour[0], colour[1], colour[2], colour[3]};
+    if (prepared)
+      FinishColour<Sample, kMode>(s, a, i, x + i, y, rgba);
+    else
+      CompositeInSpan<Sample, kMode>(s, a, i, x + i, y, rgba);
   }
+}
+
+// The setup of the rule's render, as far as PrepareColour reads it.
+CompositeSetup SetupOfRule(const TileColourRule& rule) {
+  CompositeSetup s = {};
+  s.outputMode = rule.outputMode;
+  s.glue = rule.glue;
+  s.isFloat = rule.isFloat;
+  s.grey = rule.grey;
+  s.editableTransparency = rule.editableTransparency;
+  return s;
 }
 
 // The host's sample type of the tile, then its output mode, chosen once:
@@ -320,8 +386,12 @@ CompositeSetup CompositeSetupFor(const TilingPlan& plan) {
   const VRect outRect = GetOutRect();
   s.outWidth = outRect.right - outRect.left;
   s.outHeight = outRect.bottom - outRect.top;
-  s.mask = static_cast<const uint8_t*>(HostMaskData());
-  s.maskRowBytes = HostMaskRowBytes();
+  // Export renders ask the host for no tiles, so its last mask buffer
+  // belongs to none of their pixels: they count as fully selected.
+  if (s.outputMode != kOutputModeExport) {
+    s.mask = static_cast<const uint8_t*>(HostMaskData());
+    s.maskRowBytes = HostMaskRowBytes();
+  }
   Workspace* workspace = gEngine != nullptr ? gEngine->workspace : nullptr;
   if (workspace != nullptr)
     s.target = workspace->targetImage != nullptr ? workspace->targetImage : &workspace->internalImage;
@@ -372,21 +442,42 @@ void CompositeOutputPixel(int32_t x, int32_t y, float rgba[4], int32_t rowMode, 
   Dispatch(s, [&]<typename Sample, int32_t kMode>() { CompositeInSpan<Sample, kMode>(s, a, 0, x, y, rgba); });
 }
 
-void CompositeRow(const CompositeSetup& s, int32_t x, int32_t y, int32_t count, const MappedPoint* cells) {
+void CompositeRow(const CompositeSetup& s, int32_t x, int32_t y, int32_t count, const float* colours) {
   if (count <= 0) return;
-  Dispatch(s, [&]<typename Sample, int32_t kMode>() { CompositeRowOf<Sample, kMode>(s, x, y, count, cells); });
+  Dispatch(s, [&]<typename Sample, int32_t kMode>() { CompositeRowOf<Sample, kMode>(s, x, y, count, colours, false); });
 }
 
 void CompositeTile(const RenderTile& tile) {
-  if (tile.views == nullptr || tile.views[0].cells == nullptr) return;
+  if (tile.colours == nullptr) return;
   const VRect& rect = tile.plan.tileRect;
   const CompositeSetup setup = CompositeSetupFor(tile.plan);
   const int32_t width = rect.right - rect.left;
   if (width <= 0) return;
-  for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    // The row's cells lie side by side in the grid.
-    const MappedPoint* first = CellAt(rect.left, y, &tile.views[0]);
-    if (first == nullptr || CellAt(rect.right - 1, y, &tile.views[0]) == nullptr) continue;
-    CompositeRow(setup, rect.left, y, width, first);
-  }
+  // The worker packed the tile's colours row after row.
+  const float* row = tile.colours;
+  Dispatch(setup, [&]<typename Sample, int32_t kMode>() {
+    for (int32_t y = rect.top; y < rect.bottom; ++y, row += static_cast<int64_t>(width) * 4)
+      CompositeRowOf<Sample, kMode>(setup, rect.left, y, width, row, tile.coloursPrepared);
+  });
+}
+
+TileColourRule CurrentTileColourRule() {
+  TileColourRule rule = {};
+  rule.outputMode = gParams->outputMode;
+  rule.glue = gParams->glue;
+  rule.isFloat = OutputIsFloat();
+  rule.grey = IsGrayImage();
+  rule.editableTransparency = HasEditableTransparency();
+  return rule;
+}
+
+void PrepareTileColours(RenderTile& tile) {
+  if (tile.colours == nullptr || tile.settings == nullptr) return;
+  const CompositeSetup s = SetupOfRule(tile.settings->colourRule);
+  const VRect& rect = tile.plan.tileRect;
+  float* colour = tile.colours;
+  Dispatch(s, [&]<typename, int32_t kMode>() {
+    for (int32_t y = rect.top; y < rect.bottom; ++y)
+      for (int32_t x = rect.left; x < rect.right; ++x, colour += 4) PrepareColour<kMode>(s, x, y, colour);
+  });
 }

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "render/imaging/tiling.h"
+#include "render/render_settings.h"
 
-struct MappedPoint;
 struct RenderTile;
 struct TiledImage;
 
@@ -40,13 +40,22 @@ struct CompositeSetup {
 
 CompositeSetup CompositeSetupFor(const TilingPlan& plan);
 // CompositeOutputPixel for count pixels of the tile's row y from column x
-// on, with the tile's setup; their rendered colours are the rgba of count
-// consecutive cells, which are left unchanged.
-void CompositeRow(const CompositeSetup& setup, int32_t x, int32_t y, int32_t count, const MappedPoint* cells);
+// on, with the tile's setup; their rendered colours are count RGBA
+// quadruples side by side, which are left unchanged.
+void CompositeRow(const CompositeSetup& setup, int32_t x, int32_t y, int32_t count, const float* colours);
 
 // Every pixel of a handed-over render tile (not its border), with the
-// colours its cells hold.
+// colours the worker packed and, when it did, prepared.
 void CompositeTile(const RenderTile& tile);
+
+// The rule of PrepareTileColours for the render that starts: the output
+// mode, the blend mode and what the host's image holds. Host's thread.
+TileColourRule CurrentTileColourRule();
+// On the tile's worker: the part of CompositeOutputPixel that needs nothing
+// of the host, done to the tile's packed colours in place (conditioned, and
+// unless the blend reads the pixel underneath blended, clamped and laid over
+// the preview's checkerboard); the hand-over does the rest.
+void PrepareTileColours(RenderTile& tile);
 
 // (x, y) in the render area's coordinates, inside the plan's tile rect,
 // which is the host's current request; rowMode 1 applies the row offsets

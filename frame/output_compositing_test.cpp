@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
@@ -13,6 +14,7 @@
 #include "frame/plugin_state.h"
 #include "projection/mapped_point.h"
 #include "render/imaging/blend_modes.h"
+#include "render/tile_job.h"
 
 namespace {
 
@@ -175,6 +177,89 @@ TEST_F(Compositing, TheNormalModeStoresTheBlendsQuantisedColour) {
   }
 }
 
+// A tile whose colours the worker prepared is composited exactly as the
+// whole per-pixel road would composite them, in every output mode, depth,
+// blend mode and transparency, with a partial selection on some pixels.
+TEST_F(Compositing, APreparedTileCompositesAsEveryPixelAlone) {
+  constexpr int32_t kWidth = 6, kHeight = 2, kPixels = kWidth * kHeight;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float colours[kPixels][4] = {
+      {0.2f, 0.4f, 0.6f, 1.0f},  {1.4f, 0.5f, 0.2f, 0.7f}, {-0.2f, 0.3f, 2.0f, 0.995f}, {nan, 0.5f, 0.5f, 0.4f},
+      {0.5f, 0.5f, 0.5f, 0.0f},  {0.9f, 1.1f, 1.2f, 0.3f}, {0.1f, 0.1f, 0.1f, 1.0f},    {0.3f, 0.6f, 0.9f, 0.01f},
+      {0.7f, 0.2f, 0.4f, 0.5f},  {1.0f, 1.0f, 1.0f, 1.0f}, {0.25f, 0.75f, 0.5f, 0.25f}, {0.0f, 0.0f, 0.0f, 0.6f}};
+  const struct {
+    int32_t outputMode, depth, glue;
+    bool transparency;
+  } setups[] = {
+      {kOutputModeFinal, 8, 1, false},   {kOutputModeFinal, 8, 1, true},   {kOutputModeFinal, 8, 5, false},
+      {kOutputModeFinal, 8, 12, true},   {kOutputModeFinal, 16, 1, false}, {kOutputModeFinal, 16, 30, false},
+      {kOutputModeFinal, 32, 1, false},  {kOutputModeFinal, 32, 7, true},  {kOutputModePreview, 8, 1, false},
+      {kOutputModePreview, 8, 5, false}, {kOutputModePreview, 16, 1, true},
+  };
+  for (const auto& setup : setups) {
+    SCOPED_TRACE(testing::Message() << "mode " << setup.outputMode << ", depth " << setup.depth << ", glue "
+                                    << setup.glue << (setup.transparency ? ", transparency" : ""));
+    params_.outputMode = setup.outputMode;
+    params_.glue = setup.glue;
+    record_.depth = static_cast<int16_t>(setup.depth);
+    record_.imageMode = setup.depth == 8 ? kImageModeRGB : setup.depth == 16 ? kImageModeRGB48 : kImageModeRGB96;
+    record_.filterCase = setup.transparency ? kFilterCaseEditableTransparencyWithSelection
+                                            : kFilterCaseFlatImageWithSelection;
+    record_.planes = setup.transparency ? 4 : 3;
+    record_.inLayerPlanes = 3;
+    record_.inHiPlane = static_cast<int16_t>(record_.planes - 1);
+    const int32_t sampleBytes = setup.depth / 8;
+    const int32_t rowBytes = kWidth * record_.planes * sampleBytes;
+    // The pixels underneath and the selection: full on the first row, partial
+    // and none on the second.
+    std::vector<uint8_t> in(static_cast<size_t>(rowBytes * kHeight));
+    for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>(i * 37 % 251);
+    if (setup.depth == 32)
+      for (size_t i = 0; i + 4 <= in.size(); i += 4) {
+        const float v = static_cast<float>(i % 97) / 96.0f;
+        std::memcpy(&in[i], &v, 4);
+      }
+    uint8_t mask[kPixels] = {255, 255, 255, 255, 255, 255, 0, 40, 128, 200, 254, 255};
+    record_.inData = in.data();
+    record_.maskData = mask;
+    record_.inRowBytes = record_.outRowBytes = rowBytes;
+    record_.maskRowBytes = kWidth;
+    TilingPlan plan = {};
+    plan.tileRect = VRect{3, 5, 3 + kHeight, 5 + kWidth};
+    SetOutRect(VRect{0, 0, kHeight, kWidth});
+    uint8_t previewA[3 * 16 * 8] = {}, previewB[3 * 16 * 8] = {};
+    engine_->previewWidth = 16;
+    engine_->previewHeight = 8;
+    engine_->previewPlaneSize = 16 * 8;
+    engine_->previewPlanes = 3;
+    // Every pixel alone.
+    std::vector<uint8_t> outA(in.size()), outB(in.size());
+    record_.outData = outA.data();
+    engine_->previewBuffer = previewA;
+    for (int32_t i = 0; i < kPixels; ++i) {
+      float rgba[4] = {colours[i][0], colours[i][1], colours[i][2], colours[i][3]};
+      CompositeOutputPixel(5 + i % kWidth, 3 + i / kWidth, rgba, 1, plan);
+    }
+    // The tile, prepared as on its worker, then handed over.
+    record_.outData = outB.data();
+    engine_->previewBuffer = previewB;
+    RenderSettings settings = {};
+    settings.colourRule = CurrentTileColourRule();
+    float packed[kPixels * 4];
+    std::memcpy(packed, colours, sizeof packed);
+    RenderTile tile = {};
+    tile.plan = plan;
+    tile.settings = &settings;
+    tile.colours = packed;
+    PrepareTileColours(tile);
+    tile.coloursPrepared = true;
+    CompositeTile(tile);
+    EXPECT_EQ(outA, outB);
+    EXPECT_EQ(std::memcmp(previewA, previewB, sizeof previewA), 0);
+    engine_->previewBuffer = nullptr;
+  }
+}
+
 TEST_F(Compositing, ARowStopsAtTheHostsOutRectAndLeavesItsCellsAlone) {
   // A tile of 4 x 2 pixels at (2, 5) whose out rect is 3 x 1.
   uint8_t in[2 * 12] = {};
@@ -188,16 +273,16 @@ TEST_F(Compositing, ARowStopsAtTheHostsOutRectAndLeavesItsCellsAlone) {
   plan.tileRect = VRect{5, 2, 7, 6};
   SetOutRect(VRect{5, 2, 6, 5});
   const CompositeSetup setup = CompositeSetupFor(plan);
-  MappedPoint cells[4] = {};
-  for (int32_t i = 0; i < 4; ++i) {
-    cells[i].rgba[0] = cells[i].rgba[1] = cells[i].rgba[2] = 1.0f;
-    cells[i].rgba[3] = 0.5f;
+  float colours[4][4];
+  for (auto& colour : colours) {
+    colour[0] = colour[1] = colour[2] = 1.0f;
+    colour[3] = 0.5f;
   }
-  CompositeRow(setup, 2, 5, 4, cells);
-  CompositeRow(setup, 2, 6, 4, cells);
+  CompositeRow(setup, 2, 5, 4, colours[0]);
+  CompositeRow(setup, 2, 6, 4, colours[0]);
   for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(out[i], 128) << i;  // white at half alpha over black
   for (int32_t i = 9; i < 24; ++i) EXPECT_EQ(out[i], 7) << i;
-  EXPECT_EQ(cells[3].rgba[3], 0.5f);
+  EXPECT_EQ(colours[3][3], 0.5f);
 }
 
 }  // namespace

@@ -14,6 +14,14 @@ constexpr int32_t kSettingsVersion = 48;
 // The version a prepare leaves: no settings have been loaded yet.
 constexpr int32_t kVersionUnset = -999;
 
+// Defaults of the angles (degrees) and amounts.
+constexpr float kDefaultLatitude = 0.0f;
+constexpr float kDefaultLongitude = 0.0f;
+constexpr float kDefaultSpin = 0.0f;
+constexpr float kDefaultFOV = 120.0f;
+constexpr float kDefaultTabs = 33.0f;
+constexpr float kDefaultSharpen = 30.0f;
+
 
 // Fields in their order. Fields named after a scripting parameter carry that
 // parameter's meaning; the spare fields are only stored and copied.

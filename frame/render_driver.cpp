@@ -94,6 +94,8 @@ RenderSettings SettingsOfRender(EngineState* engine) {
   s.inputNetSlot = &engine->polyModel;
   s.inputNetHandle = &engine->polyModelHandle;
   s.handOverTile = CompositeTile;
+  s.prepareTileColours = PrepareTileColours;
+  s.colourRule = CurrentTileColourRule();
   return s;
 }
 

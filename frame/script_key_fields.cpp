@@ -1,5 +1,9 @@
 #include "frame/script_key_fields.h"
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
 #include "frame/parameter_record.h"
 
 static constexpr ScriptCode K(const char (&text)[5]) { return MakeScriptCode(text); }
@@ -91,5 +95,8 @@ void SetScriptKeyInt(ParameterRecord* p, ScriptCode key, int32_t value) {
 }
 
 void SetScriptKeyFloat(ParameterRecord* p, ScriptCode key, double value) {
-  if (float* f = FloatField(p, key)) *f = (float)value;
+  // A double beyond single precision's range has no float: it is stored as
+  // not a number, which the settings' repair then replaces by the default.
+  if (float* f = FloatField(p, key))
+    *f = std::fabs(value) <= (double)FLT_MAX ? (float)value : std::numeric_limits<float>::quiet_NaN();
 }

@@ -135,6 +135,8 @@ int32_t ReadScriptParams(EngineState* engine) {
     dp->readDescriptorProcs->closeReadDescriptorProc(token);
   }
   MigrateAngleFloats();
+  // Angles and amounts that are not numbers or leave their range.
+  if (gParams) SanitizeSettingsFloats(gParams);
   // Whether the replay asks for the dialog.
   uint8_t show = dp->playInfo == kPlayDialogDisplay ? 1 : 0;
   if (engine) engine->showDialog = show;

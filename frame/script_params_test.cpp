@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -260,6 +261,38 @@ TEST_F(DescriptorStoreTest, UnknownCodesAndAbsurdValuesTakeDefaults) {
   EXPECT_EQ(settings_->output, 1);
   EXPECT_EQ(settings_->glue, 1);
   EXPECT_EQ(settings_->brickLayers, 20);
+}
+
+// A host's descriptor may carry any double: those that are not numbers,
+// beyond single precision or outside the key's range take the default.
+TEST_F(DescriptorStoreTest, HostileFloatsTakeTheirDefaults) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* key;
+    float ParameterRecord::*field;
+    double value;
+    float want;
+  } cases[] = {
+      {"0034", &ParameterRecord::latitude, nan, 0.0f},       {"0034", &ParameterRecord::latitude, 1e308, 0.0f},
+      {"0034", &ParameterRecord::latitude, 3.5e38, 0.0f},    {"0034", &ParameterRecord::latitude, -91.0, 0.0f},
+      {"0035", &ParameterRecord::longitude, -inf, 0.0f},     {"0036", &ParameterRecord::spin, 540.0, 0.0f},
+      {"0037", &ParameterRecord::FOV, inf, 120.0f},          {"0037", &ParameterRecord::FOV, -1.0, 120.0f},
+      {"0038", &ParameterRecord::tabs, nan, 33.0f},          {"0039", &ParameterRecord::sharpen, nan, 30.0f},
+      {"0039", &ParameterRecord::sharpen, 1e-50, 0.0f},      {"0037", &ParameterRecord::FOV, 180.0, 180.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.key << " = " << c.value);
+    ResetForPrepareSettingsOnly();
+    DescriptorContent content = {};
+    DescriptorEntry e = {};
+    e.key = MakeFourCharCode(c.key[0], c.key[1], c.key[2], c.key[3]);
+    e.type = kDescTypeFloat;
+    e.floatValue = c.value;
+    DescriptorContentPut(&content, e);
+    ASSERT_TRUE(DescriptorStoreSetContent(&params_, &content));
+    ReadScriptParams(engine_.get());
+    EXPECT_EQ(settings_.get()->*c.field, c.want);
+  }
 }
 
 TEST_F(DescriptorStoreTest, HqprIsReadAsBooleanOrInteger) {

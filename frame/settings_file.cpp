@@ -6,17 +6,10 @@
 #include "frame/parameter_record.h"
 #include "frame/settings_thumbnail.h"
 #include "platform/elementary_math.h"
+#include "platform/float_convert.h"
 #include "projection/output_ids.h"
 #include "resources/script_enums.h"
-
-// Whole-number conversion of a double toward zero, pinned to the i32 range
-// (NaN gives 0) so that hostile values stay defined.
-static int32_t TruncToInt32(double value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return (int32_t)value;
-}
+#include "resources/script_keys.h"
 
 // The i32 arithmetic of the repairs wraps instead of overflowing.
 static int32_t Wrap(int64_t value) { return (int32_t)(uint32_t)(uint64_t)value; }
@@ -366,6 +359,35 @@ void SanitizeSettingsIds(ParameterRecord* p) {
   if (p->faceSize < 2 || p->faceSize > 30000) p->faceSize = 500;
 }
 
+namespace {
+// A float setting, its whole copy, its scripting key and its default.
+struct FloatSetting {
+  float ParameterRecord::*value;
+  int32_t ParameterRecord::*whole;
+  ScriptCode key;
+  float byDefault;
+};
+
+constexpr FloatSetting kFloatSettings[] = {
+    {&ParameterRecord::latitude, &ParameterRecord::latitudeInteger, MakeScriptCode("0034"), kDefaultLatitude},
+    {&ParameterRecord::longitude, &ParameterRecord::longitudeInteger, MakeScriptCode("0035"), kDefaultLongitude},
+    {&ParameterRecord::spin, &ParameterRecord::spinInteger, MakeScriptCode("0036"), kDefaultSpin},
+    {&ParameterRecord::FOV, &ParameterRecord::FOVInteger, MakeScriptCode("0037"), kDefaultFOV},
+    {&ParameterRecord::tabs, &ParameterRecord::tabsInteger, MakeScriptCode("0038"), kDefaultTabs},
+    {&ParameterRecord::sharpen, &ParameterRecord::sharpeningInteger, MakeScriptCode("0039"), kDefaultSharpen},
+};
+}  // namespace
+
+void SanitizeSettingsFloats(ParameterRecord* p) {
+  for (const FloatSetting& setting : kFloatSettings) {
+    const ScriptKeyInfo* info = FindScriptKey(setting.key);
+    const float value = p->*setting.value;
+    if (std::isfinite(value) && value >= info->minimum && value <= info->maximum) continue;
+    p->*setting.value = setting.byDefault;
+    p->*setting.whole = TruncToInt32(setting.byDefault);
+  }
+}
+
 int16_t ReadSettingsStreamInto(ParameterRecord* params, EngineState* engine, FileHandle file, int32_t mode,
                                bool* thumbLoaded) {
   if (thumbLoaded) *thumbLoaded = false;
@@ -391,6 +413,7 @@ int16_t ReadSettingsStreamInto(ParameterRecord* params, EngineState* engine, Fil
   // follow their whole-degree copies for every file older than version 47.
   MigrateAngleFloatsOf(&work);
   SanitizeSettingsIds(&work);
+  SanitizeSettingsFloats(&work);
   *params = work;
   return kSettingsDone;
 }
@@ -404,6 +427,16 @@ int16_t SaveSettingsRecord(ParameterRecord* params, EngineState* engine, const P
   // A shorter stream must not keep the tail of an older, longer file.
   if (TruncateFile(file) != kFileOk) status = kFileWriteFailed;
   PlatformCloseFile(file);
+  return status == kFileOk ? kSettingsDone : kFileWriteFailed;
+}
+
+int16_t SaveSettingsRecordByReplacing(ParameterRecord* params, EngineState* engine, const PathRecord* record,
+                                      bool withThumbnail) {
+  ReplacementFile replacement;
+  int16_t status = OpenReplacement(record, &replacement);
+  if (status != kFileOk) return status;
+  status = WriteSettingsStream(params, engine, replacement.file, withThumbnail);
+  status = CloseReplacement(&replacement, status == kFileOk);
   return status == kFileOk ? kSettingsDone : kFileWriteFailed;
 }
 

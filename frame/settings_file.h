@@ -50,6 +50,12 @@ int16_t ReadSettingsStreamInto(ParameterRecord* params, EngineState* engine, Fil
 int16_t SaveSettingsRecord(ParameterRecord* params, EngineState* engine, const PathRecord* record,
                            bool withThumbnail);
 
+// The same stream written as a ReplacementFile (the temp-folder files): a
+// link planted at the name is replaced, never followed. 1, 99 when no fresh
+// file could be made, -20 when a write failed (the old file stays).
+int16_t SaveSettingsRecordByReplacing(ParameterRecord* params, EngineState* engine, const PathRecord* record,
+                                      bool withThumbnail);
+
 // Opens and reads: 1, 99 (nothing changed) or -19 (nothing changed).
 int16_t LoadSettingsRecord(ParameterRecord* params, EngineState* engine, const PathRecord* record, int32_t mode,
                            bool* thumbLoaded);
@@ -61,12 +67,18 @@ void MigrateAngleFloatsOf(ParameterRecord* params);
 // defaults (projection and blend ids, graticule spacing, brick layers, sizes).
 void SanitizeSettingsIds(ParameterRecord* params);
 
+// The six angles and amounts (latitude, longitude, spin, FOV, tabs,
+// sharpen), when not a number, infinite or outside their scripting key's
+// range, take their defaults, and so do their whole copies.
+void SanitizeSettingsFloats(ParameterRecord* params);
+
 // --- On the current settings and engine (gParams, gEngine).
 
 // mode 1 writes the settings stream to file; mode 0 puts the descriptor keys
 // through token (the scripting descriptor).
 int16_t WriteParams(FileHandle file, int32_t mode, void* descriptorToken, bool withThumbnail);
 int16_t SaveSettingsFile(const PathRecord* record, bool withThumbnail);
+int16_t SaveSettingsFileByReplacing(const PathRecord* record, bool withThumbnail);
 int16_t ReadSettingsFile(const PathRecord* record, int32_t mode, bool* thumbLoaded);
 // Load mode without a result; fields an older file lacks keep their values.
 void LoadSettingsFile(const PathRecord* record);

@@ -135,9 +135,9 @@ ParameterRecord EveryFieldSet() {
   p.latitude = -89.999f;
   p.longitude = 179.25f;
   p.spin = 0.1f;
-  p.FOV = 359.5f;
+  p.FOV = 179.875f;
   p.tabs = 1e-3f;
-  p.sharpen = 123.456f;
+  p.sharpen = 100.0f;
   return p;
 }
 
@@ -467,6 +467,72 @@ TEST(SettingsFile, AbsurdIdsTakeTheirDefaults) {
   ParameterRecord r = Defaults();
   ASSERT_EQ(LoadBytes(Stream(5, {{11, 0x80000000u}, {25, 0x80000000u}, {49, 0x80000000u}}), &r), kSettingsDone);
   EXPECT_EQ(r.input, 1);
+}
+
+uint32_t Bits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, 4);
+  return b;
+}
+
+// Items 91-96 that are not numbers, infinite or outside their field's range
+// load as the field's default, with its whole copy, and are saved back so;
+// the other angles keep their values.
+TEST(SettingsFile, HostileAngleItemsLoadAsTheirDefaults) {
+  struct Field {
+    int item;
+    float ParameterRecord::*value;
+    int32_t ParameterRecord::*whole;
+    float byDefault, good, below, above;
+  };
+  const Field fields[] = {
+      {91, &ParameterRecord::latitude, &ParameterRecord::latitudeInteger, 0.0f, 12.5f, -90.5f, 90.5f},
+      {92, &ParameterRecord::longitude, &ParameterRecord::longitudeInteger, 0.0f, -33.25f, -180.5f, 180.5f},
+      {93, &ParameterRecord::spin, &ParameterRecord::spinInteger, 0.0f, 77.0f, -181.0f, 181.0f},
+      {94, &ParameterRecord::FOV, &ParameterRecord::FOVInteger, 120.0f, 95.5f, -0.5f, 180.5f},
+      {95, &ParameterRecord::tabs, &ParameterRecord::tabsInteger, 33.0f, 40.0f, -1.0f, 101.0f},
+      {96, &ParameterRecord::sharpen, &ParameterRecord::sharpeningInteger, 30.0f, 55.0f, -0.25f, 100.5f},
+  };
+  std::map<int, uint32_t> good;
+  for (const Field& f : fields) good[f.item] = Bits(f.good);
+  PathRecord saved = PathIn(TestFolder(), "repaired.k7k");
+  for (const Field& f : fields) {
+    const uint32_t hostile[] = {0x7FC00000u, 0xFFC00001u, 0x7F800000u, 0xFF800000u, 0x7F7FFFFFu,
+                                Bits(-1e30f),  Bits(f.below), Bits(f.above)};
+    for (uint32_t word : hostile) {
+      SCOPED_TRACE(testing::Message() << "item " << f.item << " = 0x" << std::hex << word);
+      std::map<int, uint32_t> items = good;
+      items[f.item] = word;
+      ParameterRecord p = Defaults();
+      p.*f.whole = 999;
+      ASSERT_EQ(LoadBytes(Stream(48, items), &p), kSettingsDone);
+      EXPECT_EQ(Bits(p.*f.value), Bits(f.byDefault));
+      EXPECT_EQ(p.*f.whole, (int32_t)f.byDefault);
+      for (const Field& other : fields) {
+        if (other.item == f.item) continue;
+        EXPECT_EQ(p.*other.value, other.good);
+      }
+      ASSERT_EQ(SaveSettingsRecord(&p, nullptr, &saved, false), kSettingsDone);
+      EXPECT_EQ(WordAt(GetBytes(saved), (size_t)f.item), Bits(f.byDefault));
+    }
+  }
+  // The limits themselves are in range.
+  ParameterRecord q = Defaults();
+  ASSERT_EQ(LoadBytes(Stream(48, {{91, Bits(-90.0f)}, {92, Bits(180.0f)}, {94, Bits(180.0f)}, {96, Bits(100.0f)}}), &q),
+            kSettingsDone);
+  EXPECT_EQ(q.latitude, -90.0f);
+  EXPECT_EQ(q.longitude, 180.0f);
+  EXPECT_EQ(q.FOV, 180.0f);
+  EXPECT_EQ(q.sharpen, 100.0f);
+  // Files before version 47 take the angles from their whole copies, which
+  // are checked alike.
+  ParameterRecord old = Defaults();
+  ASSERT_EQ(LoadBytes(Stream(46, {{15, 2000000000u}, {40, (uint32_t)-5}, {82, 70}}), &old), kSettingsDone);
+  EXPECT_EQ(old.latitude, 0.0f);
+  EXPECT_EQ(old.latitudeInteger, 0);
+  EXPECT_EQ(old.FOV, 120.0f);
+  EXPECT_EQ(old.FOVInteger, 120);
+  EXPECT_EQ(old.sharpen, 70.0f);
 }
 
 TEST(SettingsFile, OpenFailures) {

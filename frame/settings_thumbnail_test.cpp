@@ -26,6 +26,7 @@
 #include "frame/test_fake_host.h"
 #include "render/imaging/image_copy.h"
 #include "render/imaging/pixel_access.h"
+#include "render/imaging/test_image.h"
 
 namespace {
 
@@ -48,23 +49,6 @@ void PaintSmooth(TiledImage* image) {
     for (int32_t x = 0; x < w; ++x)
       ImageSetRGBA8(x, y, image, 0, static_cast<uint32_t>(30 + 200 * x / w), static_cast<uint32_t>(220 - 180 * y / h),
                     static_cast<uint32_t>(60 + 120 * (x + y) / (w + h)), 255);
-}
-
-double Psnr(const TiledImage* a, const TiledImage* b) {
-  double sum = 0.0;
-  int64_t n = 0;
-  for (int32_t y = 0; y < a->levelHeight[0]; ++y)
-    for (int32_t x = 0; x < a->levelWidth[0]; ++x) {
-      uint32_t p[4], q[4];
-      ImageGetRGBA8(x, y, a, 0, &p[0], &p[1], &p[2], &p[3]);
-      ImageGetRGBA8(x, y, b, 0, &q[0], &q[1], &q[2], &q[3]);
-      for (int c = 0; c < 3; ++c) {
-        const double d = static_cast<double>(p[c]) - static_cast<double>(q[c]);
-        sum += d * d;
-        ++n;
-      }
-    }
-  return sum == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 * static_cast<double>(n) / sum);
 }
 
 uint32_t RedAt(const TiledImage* image, int32_t x, int32_t y) {
@@ -180,7 +164,7 @@ TEST_F(ThumbnailTest, APresetSavedWithItsThumbnailReadsBack) {
     EXPECT_EQ(engine->thumbHeight, 128);
     EXPECT_EQ(params->output, mode == kReadLoad ? 16 : 1);
     const ImagePtr back = ThumbnailCopy();
-    EXPECT_GT(Psnr(back.get(), saved.get()), 38.0);
+    EXPECT_GT(ImagePsnr(back.get(), saved.get()), 38.0);
   }
   if (OutsideToolAvailable("jpeginfo")) {
     WriteBytesToFile((dir_ / "thumbnail.jpg").string(), jpeg);
@@ -445,13 +429,13 @@ TEST_F(ThumbnailTest, MemoryDotsAndThePresetPreviewReadOnlyTheThumbnail) {
   EXPECT_EQ(params->glue, 1);
   const ImagePtr tileOf = NewImage(88, 88);
   CopyImage(saved.get(), tileOf.get());
-  EXPECT_GT(Psnr(&tile, tileOf.get()), 30.0);
+  EXPECT_GT(ImagePsnr(&tile, tileOf.get()), 30.0);
   ImageRelease(&tile);
   // Recalling the dot loads its settings and its thumbnail.
   FillThumbnailPlaceholder(engine.get());
   EXPECT_EQ(LoadMemDot(engine.get(), 3), 0);
   EXPECT_EQ(params->glue, 7);
-  EXPECT_GT(Psnr(ThumbnailCopy().get(), saved.get()), 38.0);
+  EXPECT_GT(ImagePsnr(ThumbnailCopy().get(), saved.get()), 38.0);
 
   // A dot without thumbnail: false, and the placeholder is shown.
   ASSERT_EQ(SaveSettingsRecord(params.get(), engine.get(), &dot, false), kSettingsDone);
@@ -469,7 +453,7 @@ TEST_F(ThumbnailTest, MemoryDotsAndThePresetPreviewReadOnlyTheThumbnail) {
   EXPECT_FALSE(ReadPresetThumbnail(engine.get(), &text));
   EXPECT_EQ(RedAt(&engine->settingsThumbnail, 3, 127), 128u);
   EXPECT_TRUE(ReadPresetThumbnail(engine.get(), &capitals));
-  EXPECT_GT(Psnr(ThumbnailCopy().get(), saved.get()), 38.0);
+  EXPECT_GT(ImagePsnr(ThumbnailCopy().get(), saved.get()), 38.0);
   EXPECT_FALSE(ReadPresetThumbnail(engine.get(), nullptr));
 
   // The picture a window draws: only after a thumbnail was read.

@@ -62,18 +62,21 @@ void StorePixelF(float* out, const float* s, const HostBand& band, bool grey) {
 // tile (the columns past the image's right edge, or what a host left out)
 // repeats the last copied column and row.
 template <typename Sample, typename Store>
-void CopyBandToTile(TiledImage* image, int32_t t, const HostBand& band, int32_t copyColumns, int32_t copyRows,
+void CopyBandToTile(TiledImage* image, int32_t t, const HostBand& hostBand, int32_t copyColumns, int32_t copyRows,
                     int32_t offsetX, int32_t offsetY, int32_t tileWordsPerPixel, Store store) {
+  // A local copy: the stores into the tile could alias the band's fields.
+  const HostBand band = hostBand;
   ImageTile& tile = image->tiles[t];
   const bool grey = band.samplesPerPixel < 3;
   for (int32_t row = 0; row < tile.rows; ++row) {
     const int32_t sourceRow = std::min(row, copyRows - 1) + offsetY;
     auto* out = static_cast<Sample*>(tile.pixels) + static_cast<int64_t>(row) * kTileSide * tileWordsPerPixel;
-    for (int32_t column = 0; column < kTileSide; ++column) {
-      const int32_t sourceColumn = std::min(column, copyColumns - 1) + offsetX;
-      store(out + static_cast<int64_t>(column) * tileWordsPerPixel,
-            BandPixel<typename Store::SampleType>(band, sourceRow, sourceColumn), band, grey);
-    }
+    const auto* in = BandPixel<typename Store::SampleType>(band, sourceRow, offsetX);
+    int32_t column = 0;
+    for (; column < copyColumns; ++column, in += band.samplesPerPixel, out += tileWordsPerPixel)
+      store(out, in, band, grey);
+    const auto* last = in - band.samplesPerPixel;
+    for (; column < kTileSide; ++column, out += tileWordsPerPixel) store(out, last, band, grey);
   }
 }
 

@@ -23,14 +23,14 @@ void LoadCachedSettings() {
 int16_t SaveCachedSettings() {
   PathRecord record;
   TempPathRecord(&record, kCachedSettingsName);
-  return SaveSettingsFile(&record, false);
+  return SaveSettingsFileByReplacing(&record, false);
 }
 
 int16_t SaveMemDot(EngineState* engine, int32_t n) {
   PathRecord record;
   MemDotFilePath(&record, n, true);
   if (gParams == nullptr) return kFileWriteFailed;
-  const int16_t saved = SaveSettingsRecord(gParams, engine, &record, true);
+  const int16_t saved = SaveSettingsRecordByReplacing(gParams, engine, &record, true);
   return saved == kSettingsDone ? kFileOk : saved;
 }
 
@@ -62,10 +62,9 @@ void LoadMemDotMap() {
 void SaveMemDotMap() {
   PathRecord record;
   TempPathRecord(&record, kMemDotMapName);
-  FileHandle file = kNoFile;
-  if (OpenPathRecord(&record, &file, kOpenForWriting) != kFileOk) return;
-  WriteBE32((uint32_t)kSettingsVersion, file);
-  for (int32_t i = 0; i < kMemDotCount; ++i) WriteBE32(gMemDotInUse[i], file);
-  TruncateFile(file);
-  PlatformCloseFile(file);
+  ReplacementFile map;
+  if (OpenReplacement(&record, &map) != kFileOk) return;
+  bool written = WriteBE32((uint32_t)kSettingsVersion, map.file) == kFileOk;
+  for (int32_t i = 0; i < kMemDotCount; ++i) written = WriteBE32(gMemDotInUse[i], map.file) == kFileOk && written;
+  CloseReplacement(&map, written);
 }

@@ -123,3 +123,43 @@ TEST_F(TempSettingsTest, MemoryDotsStoreAndRecall) {
 }
 
 }  // namespace
+
+#ifndef _WIN32
+// Links planted at the temp names by anyone who can write to the folder are
+// replaced by the files, never written through; nothing else is left behind.
+TEST_F(TempSettingsTest, PlantedLinksAreReplacedNeverFollowed) {
+  const fs::path victim = dir_ / "victim";
+  { std::ofstream(victim, std::ios::binary) << "precious"; }
+  const char* names[] = {"Orbimap 2 cached settings D", "Orbimap 2 memdot map 2", "Orbimap 2 A memory dot 0.k7k",
+                         "Orbimap 2 A memory dot 25.k7k"};
+  fs::create_symlink(victim, dir_ / names[0]);
+  fs::create_symlink(victim, dir_ / names[1]);
+  fs::create_symlink(dir_ / "made through a dangling link", dir_ / names[2]);
+  fs::create_symlink(victim, dir_ / names[3]);
+  settings_->output = 46;
+  gMemDotInUse[4] = 1;
+  EXPECT_EQ(SaveCachedSettings(), kSettingsDone);
+  SaveMemDotMap();
+  SaveMemDot(engine_.get(), 0);
+  SaveMemDot(engine_.get(), kScratchMemDot);
+  std::ifstream in(victim, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  EXPECT_FALSE(fs::exists(dir_ / "made through a dangling link"));
+  for (const char* name : names) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / name))) << name;
+    EXPECT_EQ((fs::status(dir_ / name).permissions() & (fs::perms::group_all | fs::perms::others_all)),
+              fs::perms::none)
+        << name;
+  }
+  EXPECT_EQ(Bytes(names[1]).size(), 104u);
+  ResetParameters();
+  LoadCachedSettings();
+  EXPECT_EQ(settings_->output, 46);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 5);  // the four and the victim
+}
+#endif

@@ -13,7 +13,7 @@ int16_t SaveUndo(EngineState* engine, bool withFile) {
   if (!withFile) return kFileOk;
   PathRecord record;
   TempPathRecord(&record, kUndoFileNames[engine->undoSlot]);
-  const int16_t saved = SaveSettingsFile(&record, false);
+  const int16_t saved = SaveSettingsFileByReplacing(&record, false);
   if (saved != kSettingsDone) return saved;
   slot.fileWritten = 1;
   return kFileOk;

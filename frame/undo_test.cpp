@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 
 #include "frame/engine_state.h"
@@ -96,3 +99,22 @@ TEST_F(UndoTest, UndoFileThatCannotBeWrittenIsReported) {
 }
 
 }  // namespace
+
+#ifndef _WIN32
+TEST_F(UndoTest, PlantedLinksAtTheUndoFilesAreReplacedNeverFollowed) {
+  const fs::path victim = dir_ / "victim";
+  { std::ofstream(victim, std::ios::binary) << "precious"; }
+  fs::create_symlink(victim, dir_ / "Orbimap 2 undo 0");
+  fs::create_symlink(victim, dir_ / "Orbimap 2 undo 1");
+  settings_->output = 3;
+  SaveUndo(engine_.get(), true);
+  settings_->output = 5;
+  SaveUndo(engine_.get(), true);
+  std::ifstream in(victim, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "Orbimap 2 undo 0")));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "Orbimap 2 undo 1")));
+  RestoreUndo(engine_.get());
+  EXPECT_EQ(settings_->output, 3);
+}
+#endif

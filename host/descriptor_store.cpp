@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/settings_list.h"
 #include "resources/script_keys.h"
 
 // ---------------------------------------------------------------------------
@@ -407,15 +409,11 @@ static const struct { ScriptCode whole, exact; } kAngleTwins[] = {
     {MakeScriptCode("0013"), MakeScriptCode("0038")}, {MakeScriptCode("0027"), MakeScriptCode("0039")},
 };
 
-static std::string KnownNames() {
-  std::string names;
-  const ScriptKeyInfo* table = ScriptKeyTable();
-  for (int32_t i = 0; i < kScriptKeyCount; ++i) {
-    if (!table[i].name[0] || table[i].read == kScriptNone) continue;
-    if (!names.empty()) names += ", ";
-    names += table[i].name;
-  }
-  return names;
+// A range limit as the user types it ("-90", "180").
+static std::string RangeText(float limit) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", (double)limit);
+  return text;
 }
 
 bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* assignment, std::string* error) {
@@ -430,7 +428,8 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
   // A key may also be named by its four characters ("hqpr", "0034").
   if (!info && name.size() == 4) info = FindScriptKey(MakeScriptCode({name[0], name[1], name[2], name[3], 0}));
   if (!info) {
-    *error = "unknown parameter \"" + name + "\"; the parameters are: " + KnownNames();
+    *error = "unknown parameter \"" + name + "\"" + DidYouMean(name, SettingNames()) +
+             "; orbimap --list names every setting";
     return false;
   }
   // A key given by its code is taken as the plug-in writes it (a printed
@@ -447,10 +446,19 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
   int32_t i = 0;
   bool ok = true;
   switch (kind) {
-    case kScriptInteger:
-      ok = ParseInt(value, &i) && DescriptorContentPut(content, IntegerEntry(key, kDescTypeInteger, i));
-      if (!ok) *error = "\"" + name + "\" takes a whole number, not \"" + value + "\"";
+    case kScriptInteger: {
+      // A key named by its name keeps its range, when it has more than one
+      // value (the version's one value is only what the plug-in writes).
+      const bool ranged = byName && info->minimum < info->maximum;
+      ok = ParseInt(value, &i) && (!ranged || (i >= info->minimum && i <= info->maximum)) &&
+           DescriptorContentPut(content, IntegerEntry(key, kDescTypeInteger, i));
+      if (!ok && ranged)
+        *error = "\"" + name + "\" takes a whole number from " + RangeText(info->minimum) + " to " +
+                 RangeText(info->maximum) + ", not \"" + value + "\"";
+      else if (!ok)
+        *error = "\"" + name + "\" takes a whole number, not \"" + value + "\"";
       break;
+    }
     case kScriptColour:
       ok = ParseInt(value, &i) && i >= 0 && i <= 255 &&
            DescriptorContentPut(content, IntegerEntry(key, kDescTypeInteger, i));
@@ -463,15 +471,22 @@ bool DescriptorContentApplyAssignment(DescriptorContent* content, const char* as
     case kScriptFloat: {
       char* end = nullptr;
       double d = std::strtod(value, &end);
-      ok = value[0] && *end == 0 && std::isfinite(d) && DescriptorContentPut(content, FloatEntry(key, d));
-      if (!ok) *error = "\"" + name + "\" takes a number, not \"" + value + "\"";
+      // The plug-in holds these values in single precision and puts its
+      // default in place of one outside the key's range.
+      ok = value[0] && *end == 0 && std::isfinite(d) && d >= info->minimum && d <= info->maximum &&
+           DescriptorContentPut(content, FloatEntry(key, d));
+      if (!ok)
+        *error = "\"" + name + "\" takes a number from " + RangeText(info->minimum) + " to " +
+                 RangeText(info->maximum) + ", not \"" + value + "\"";
       break;
     }
     case kScriptEnumerated: {
       ScriptCode code = kScriptCodeNone;
       ok = ParseEnum(info->enumType, value, &code) &&
            DescriptorContentPut(content, EnumEntry(key, (DescriptorTypeID)info->enumType, (DescriptorEnumID)code));
-      if (!ok) *error = "\"" + name + "\" has no value \"" + value + "\" (give its name, its code or its id)";
+      if (!ok)
+        *error = "\"" + name + "\" has no value \"" + value + "\"" + DidYouMean(value, MenuValueNames(info->name)) +
+                 "; give a value's name, code or id (orbimap --list " + info->name + " shows them)";
       break;
     }
     case kScriptNone:

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,6 +148,90 @@ TEST_F(DescriptorRun, SettingsFileIsTheStartingPoint) {
   EXPECT_EQ(Line(d, "0034"), "0034=20.5");
   EXPECT_EQ(Line(d, "0001"), "0001=100");
   EXPECT_EQ(Line(d, "0021"), "0021=300");
+}
+
+// The settings file's bytes, and one big-endian item of them (items count from 1).
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+}
+uint32_t ItemOf(const std::vector<uint8_t>& b, int item) {
+  const size_t at = static_cast<size_t>(item - 1) * 4;
+  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+void SetItem(std::vector<uint8_t>& b, int item, uint32_t value) {
+  for (int k = 0; k < 4; ++k) b[static_cast<size_t>(item - 1) * 4 + k] = static_cast<uint8_t>(value >> (24 - 8 * k));
+}
+uint32_t Bits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return bits;
+}
+
+// Presets whose angles and amounts (items 91-96) are not numbers, infinite
+// or out of range load as their defaults: the picture is the one the preset
+// renders with those defaults, a real picture, and the repaired value is what
+// the plug-in saves back into its cached settings and descriptor.
+TEST_F(DescriptorRun, HostilePresetsLoadFiniteAndRenderARealPicture) {
+  HostSession maker;
+  maker.image = PatternImage(16, 8, 3, false, 8, 2);
+  maker.settings.assignments = {"output=stereographic", "latitude=20", "longitude=30", "spin=10",
+                                "FOV=100",              "tabs=40",     "sharpen=50"};
+  ASSERT_TRUE(Run(maker).ok);
+  const std::vector<uint8_t> preset = ReadBytes((std::filesystem::path(folder_) / kCachedSettingsName).string());
+  ASSERT_EQ(preset.size(), 396u);
+  const HostImage source = SmoothPanoramaImage(128, 64, 3, false, 8);
+  const std::string path = (std::filesystem::path(folder_) / "hostile.k7k").string();
+  auto render = [&](const std::vector<uint8_t>& bytes, std::string* descriptor) {
+    WriteBytes(path, bytes);
+    HostSession session;
+    session.image = source;
+    session.settings.settingsFile = path;
+    session.settings.printDescriptor = true;
+    const HostRunResult run = Run(session);
+    EXPECT_TRUE(run.ok) << run.message;
+    *descriptor = session.descriptorText;
+    return session.image;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  // Each angle's item, the item of its whole copy, its key and its default.
+  const struct {
+    int item, wholeItem;
+    const char* line;
+    float byDefault;
+    uint32_t hostile;
+  } cases[] = {
+      {91, 15, "0034=0", 0.0f, Bits(nan)},        {92, 25, "0035=0", 0.0f, Bits(nan)},
+      {93, 16, "0036=0", 0.0f, Bits(nan)},        {94, 40, "0037=120", 120.0f, Bits(nan)},
+      {95, 26, "0038=33", 33.0f, Bits(nan)},      {96, 82, "0039=30", 30.0f, 0x7FC00000u},
+      {91, 15, "0034=0", 0.0f, Bits(inf)},        {92, 25, "0035=0", 0.0f, Bits(-inf)},
+      {93, 16, "0036=0", 0.0f, 0x7F7FFFFFu},      {94, 40, "0037=120", 120.0f, Bits(1e30f)},
+      {95, 26, "0038=33", 33.0f, Bits(-inf)},     {96, 82, "0039=30", 30.0f, Bits(-1.0f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "item " << c.item << " = 0x" << std::hex << c.hostile);
+    std::vector<uint8_t> hostile = preset, repaired = preset;
+    SetItem(hostile, c.item, c.hostile);
+    SetItem(repaired, c.item, Bits(c.byDefault));
+    SetItem(repaired, c.wholeItem, static_cast<uint32_t>(static_cast<int32_t>(c.byDefault)));
+    std::string described, expectedDescription;
+    const HostImage expected = render(repaired, &expectedDescription);
+    const HostImage got = render(hostile, &described);
+    EXPECT_TRUE(got.pixels == expected.pixels);
+    EXPECT_EQ(described, expectedDescription);
+    EXPECT_EQ(Line(described, std::string(c.line).substr(0, 4).c_str()), c.line);
+    // A real picture: many different values, not a flat fill.
+    std::set<uint8_t> values(got.pixels.begin(), got.pixels.end());
+    EXPECT_GT(values.size(), 50u);
+    // The cached settings of the run hold the default.
+    const std::vector<uint8_t> cached = ReadBytes((std::filesystem::path(folder_) / kCachedSettingsName).string());
+    ASSERT_EQ(cached.size(), 396u);
+    EXPECT_EQ(ItemOf(cached, c.item), Bits(c.byDefault));
+  }
 }
 
 TEST_F(DescriptorRun, BadSettingsAreRefusedBeforeTheRun) {

@@ -30,7 +30,7 @@ constexpr ActionName kActions[] = {{"press", kScriptPress},
 
 bool ParseDialogCommand(const std::string& text, HostDialogCommand& command, std::string& error) {
   command = HostDialogCommand{};
-  command.source = text;
+  command.source = "--dialog " + text;
   const size_t colon = text.find(':');
   if (colon == std::string::npos) {
     error = "--dialog " + text + ": expected ACTION:ID, e.g. press:94 or check:48=1";

@@ -30,7 +30,7 @@ TEST(DialogCommands, EveryActionReadsItsControlAndValue) {
     EXPECT_EQ(command.modifiers, c.modifiers) << c.text;
     EXPECT_EQ(command.value, c.value) << c.text;
     EXPECT_EQ(command.text, c.typed) << c.text;
-    EXPECT_EQ(command.source, c.text);
+    EXPECT_EQ(command.source, std::string("--dialog ") + c.text);
   }
 }
 

@@ -173,16 +173,17 @@ TEST_F(DialogScript, SavedSettingsReadBackAsTheyWereSaved) {
 TEST_F(DialogScript, FilesThatAnswerNoFileDialogOrCannotBeWrittenFailTheRun) {
   const struct {
     std::vector<std::string> args;
+    int exitCode;
     const char* says;
   } cases[] = {
-      {{"--save-settings", NativePath(folder_ + "/missing/mine.k7k")}, "--save-settings "},
-      {{"--dialog", "press:35=" + NativePath(folder_ + "/in.png")}, "could not be written or read"},
-      {{"--dialog", "press:74=" + NativePath(folder_ + "/x.k7k")}, "opens no file dialog"},
+      {{"--save-settings", NativePath(folder_ + "/missing/mine.k7k")}, 6, "--save-settings "},
+      {{"--dialog", "press:35=" + NativePath(folder_ + "/in.png")}, 6, "no settings file"},
+      {{"--dialog", "press:74=" + NativePath(folder_ + "/x.k7k")}, 1, "opens no file dialog"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
     const Outcome o = Run("failed.png", c.args);
-    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
     EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(folder_ + "/failed.png"));
   }

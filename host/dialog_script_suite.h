@@ -4,9 +4,12 @@
 // tick a check box, pick a list item, type into an edit box (the typing
 // timer then runs out), drag a slider. A press's text, when it has one,
 // answers the file dialog the press opens, as its user typing that name and
-// pressing OK. Once the commands are played, the dialog ends with OK unless
-// a command ended it. The plug-in reports each command's outcome; after a
-// command that cannot be played it cancels.
+// pressing OK (none: the user cancels it); its value picks a radio button,
+// by id, of the option dialog it opens, which is then confirmed (0: confirmed
+// as it opens). Once the commands are played, the dialog ends with OK unless
+// a command ended it. The plug-in reports each command's outcome, and why a
+// command that ran failed; after a command that cannot be played or failed
+// it cancels.
 //
 // Part of the host interface: both sides include this header.
 #pragma once
@@ -14,7 +17,7 @@
 #include <cstdint>
 
 constexpr char kDialogScriptSuiteName[] = "Orbimap Dialog Script";
-constexpr int32_t kDialogScriptSuiteVersion = 1;
+constexpr int32_t kDialogScriptSuiteVersion = 2;
 
 enum DialogScriptAction : int32_t {
   kScriptPress = 1,   // a button, the logo, a swatch, a memory dot or the dot tile
@@ -33,7 +36,7 @@ struct DialogScriptCommand {
   int32_t action;     // DialogScriptAction
   int32_t control;    // the control's id
   int32_t modifiers;  // kScriptRightButton, kScriptControlKey
-  int32_t value;      // check, select and slide
+  int32_t value;      // check, select and slide; press: the option dialog's radio button
   // type: the text; press: the file a file dialog of the press is answered
   // with, or null. The host keeps it until the run ends.
   const char* text;
@@ -46,8 +49,8 @@ enum DialogScriptOutcome : int32_t {
   kScriptDisabled = 2,       // the control is disabled
   kScriptBadValue = 3,       // no such list item, or a value the slider cannot show
   kScriptDialogEnded = 4,    // an earlier command ended the dialog
-  kScriptNoFileDialog = 5,   // a press with a file opened no file dialog
-  kScriptFileFailed = 6,     // the file it named could not be written or read
+  kScriptCommandFailed = 5,  // the command ran and failed (its file not written or read); reportMessage says why
+  kScriptNoFileDialog = 6,   // a press with a file opened no file dialog
 };
 
 struct DialogScriptSuite {
@@ -55,4 +58,6 @@ struct DialogScriptSuite {
   // Fills the command; false for an index out of range.
   uint8_t (*getCommand)(int32_t index, DialogScriptCommand* command);
   void (*reportOutcome)(int32_t index, int32_t outcome);
+  // Why the command failed, before its outcome is reported.
+  void (*reportMessage)(int32_t index, const char* message);
 };

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "host/descriptor_store.h"
+#include "host/host_files.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ HostSession* g_session = nullptr;
 constexpr int64_t kLargestRequestBytes = int64_t(1) << 31;
 // A plug-in that keeps asking for data through continue is stopped here.
 constexpr int32_t kMostContinueRounds = 1000000;
+// Freed buffers kept for reuse within one call of the plug-in: a render's
+// worker slots hold at most 64 tiles at a time.
+constexpr size_t kMostSpareBuffers = 64;
 
 const char* SelectorName(int16_t selector) {
   switch (selector) {
@@ -144,13 +148,22 @@ int16_t AllocateBuffer(int32_t size, BufferID* id) {
   if (!id || size < 0) return kHostErrorBadRequest;
   *id = nullptr;
   HostSession& s = *g_session;
-  auto buffer = std::make_unique<HostBufferData>();
-  try {
-    buffer->bytes.assign(static_cast<size_t>(std::max(size, 1)), 0);
-  } catch (const std::bad_alloc&) {
-    return kResultOutOfMemory;
+  const size_t bytes = static_cast<size_t>(std::max(size, 1));
+  std::unique_ptr<HostBufferData> buffer;
+  for (auto it = s.spareBuffers.begin(); it != s.spareBuffers.end(); ++it) {
+    if ((*it)->size == bytes) {
+      buffer = std::move(*it);
+      s.spareBuffers.erase(it);
+      break;
+    }
   }
-  s.bufferBytes += static_cast<int64_t>(buffer->bytes.size());
+  if (!buffer) {
+    buffer = std::make_unique<HostBufferData>();
+    buffer->size = bytes;
+    buffer->bytes.reset(new (std::nothrow) char[bytes]);
+    if (!buffer->bytes) return kResultOutOfMemory;
+  }
+  s.bufferBytes += static_cast<int64_t>(buffer->size);
   *id = buffer.get();
   s.buffers.push_back(std::move(buffer));
   return kResultNoError;
@@ -159,7 +172,7 @@ int16_t AllocateBuffer(int32_t size, BufferID* id) {
 void* LockBuffer(BufferID id, uint8_t) {
   if (!OnPluginThread("buffer lockProc")) return nullptr;
   HostBufferData* b = FindBuffer(*g_session, id);
-  return b ? b->bytes.data() : nullptr;
+  return b ? b->bytes.get() : nullptr;
 }
 
 void UnlockBuffer(BufferID) {
@@ -171,7 +184,8 @@ void FreeBuffer(BufferID id) {
   HostSession& s = *g_session;
   for (auto it = s.buffers.begin(); it != s.buffers.end(); ++it) {
     if (it->get() == id) {
-      s.bufferBytes -= static_cast<int64_t>((*it)->bytes.size());
+      s.bufferBytes -= static_cast<int64_t>((*it)->size);
+      if (s.spareBuffers.size() < kMostSpareBuffers) s.spareBuffers.push_back(std::move(*it));
       s.buffers.erase(it);
       return;
     }
@@ -217,6 +231,20 @@ struct PlaneRequest {
   int16_t post;
   int16_t padding;
 };
+
+// One pixel's delivered samples: the common sizes (a grey, RGB or RGBA
+// pixel of 8 or 16 bits) as fixed copies, which the compiler inlines.
+inline void CopyPixelSamples(uint8_t* target, const uint8_t* source, int32_t count) {
+  switch (count) {
+    case 1: *target = *source; break;
+    case 2: std::memcpy(target, source, 2); break;
+    case 3: std::memcpy(target, source, 3); break;
+    case 4: std::memcpy(target, source, 4); break;
+    case 6: std::memcpy(target, source, 6); break;
+    case 8: std::memcpy(target, source, 8); break;
+    default: std::memcpy(target, source, static_cast<size_t>(count)); break;
+  }
+}
 
 // Fills buffer with the requested planes of the rect, interleaved within
 // each pixel; samples outside the image follow the padding.
@@ -279,7 +307,7 @@ int16_t FillRequest(const HostImage& image, const PlaneRequest& q, std::vector<u
       }
       const uint8_t* source = image.pixels.data() + static_cast<size_t>(iy) * imageRow +
                               static_cast<size_t>((ix * planes + q.lo) * bytes);
-      std::memcpy(target, source, static_cast<size_t>(delivered * bytes));
+      CopyPixelSamples(target, source, delivered * bytes);
     }
   }
   return kResultNoError;
@@ -543,6 +571,12 @@ void ScriptReportOutcome(int32_t index, int32_t outcome) {
   if (index >= 0 && index < static_cast<int32_t>(outcomes.size())) outcomes[static_cast<size_t>(index)] = outcome;
 }
 
+void ScriptReportMessage(int32_t index, const char* message) {
+  if (!OnPluginThread("dialog script reportMessage") || message == nullptr) return;
+  std::vector<std::string>& messages = g_session->dialogMessages;
+  if (index >= 0 && index < static_cast<int32_t>(messages.size())) messages[static_cast<size_t>(index)] = message;
+}
+
 const char* OutcomeMessage(int32_t outcome) {
   switch (outcome) {
     case kScriptNoSuchControl:
@@ -555,20 +589,20 @@ const char* OutcomeMessage(int32_t outcome) {
       return "the dialog had already ended";
     case kScriptNoFileDialog:
       return "the control opens no file dialog";
-    case kScriptFileFailed:
-      return "the file could not be written or read";
     default:
       return "the plug-in did not play it";
   }
 }
 
-// The first dialog command the plug-in did not play, as a message; "" when
-// all were played.
-std::string DialogScriptFailure(const HostSession& s) {
+// The first dialog command the plug-in did not play or that failed, as a
+// message; "" when all were played.
+std::string DialogScriptFailure(const HostSession& s, bool* commandFailed) {
   const std::vector<HostDialogCommand>& commands = s.settings.dialogCommands;
   for (size_t i = 0; i < commands.size(); ++i) {
     const int32_t outcome = i < s.dialogOutcomes.size() ? s.dialogOutcomes[i] : -1;
-    if (outcome != kScriptPlayed) return commands[i].option + " " + commands[i].source + ": " + OutcomeMessage(outcome);
+    *commandFailed = outcome == kScriptCommandFailed;
+    if (*commandFailed) return commands[i].source + ": " + s.dialogMessages[i];
+    if (outcome != kScriptPlayed) return commands[i].source + ": " + OutcomeMessage(outcome);
   }
   return "";
 }
@@ -703,7 +737,7 @@ void PrepareRecord(HostSession& s) {
   rec.colorServices = s.options.offerColorServices ? ColorServices : nullptr;
   rec.bigDocumentData = &s.bigDocument;
   s.basicSuite = SPBasicSuite{AcquireSuite, ReleaseSuite};
-  s.dialogScript = DialogScriptSuite{ScriptCommandCount, ScriptGetCommand, ScriptReportOutcome};
+  s.dialogScript = DialogScriptSuite{ScriptCommandCount, ScriptGetCommand, ScriptReportOutcome, ScriptReportMessage};
   rec.sSPBasic = &s.basicSuite;
   SyncRects16(s);
 }
@@ -713,6 +747,7 @@ int16_t CallPluginMain(HostSession& s, PluginMainProc pluginMain, int16_t select
   s.record.parameters = s.parameters;
   int16_t result = 0;
   pluginMain(selector, &s.record, &s.dataSlot, &result);
+  s.spareBuffers.clear();  // kept for reuse within one call only
   s.parameters = s.record.parameters;
   SyncRects16(s);
   if (selector == kSelectorStart || selector == kSelectorContinue) CommitOut(s);
@@ -842,16 +877,13 @@ bool ReadSettingsFileThroughPlugin(const HostSession& s, PluginMainProc pluginMa
   namespace fs = std::filesystem;
   const std::string& file = s.settings.settingsFile;
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    error = "--settings " + file + ": the file cannot be opened";
-    return false;
-  }
   // A settings file starts with its format version, a big-endian word of at
   // most the plug-in's own (48); anything else is not one.
   {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::string why;
+    std::FILE* f = OpenOrdinaryFileForReading(file, &why);
     if (f == nullptr) {
-      error = "--settings " + file + ": the file cannot be opened";
+      error = "--settings " + file + ": " + (why == "no such file" ? "the file cannot be opened" : why);
       return false;
     }
     uint8_t word[4] = {};
@@ -869,6 +901,8 @@ bool ReadSettingsFileThroughPlugin(const HostSession& s, PluginMainProc pluginMa
         fs::temp_directory_path(ec) / ("orbimap-settings-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt));
     if (!ec && fs::create_directory(candidate, ec) && !ec) folder = candidate;
   }
+  // The folder is the run's alone: closed to other users.
+  if (!folder.empty()) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
   if (folder.empty()) {
     error = "--settings " + file + ": no temp folder for reading it";
     return false;
@@ -930,6 +964,7 @@ HostRunResult RunFilter(HostSession& session, PluginMainProc pluginMain) {
   session.pluginThread = std::this_thread::get_id();
   session.progressDrawn = -1;
   session.dialogOutcomes.assign(session.settings.dialogCommands.size(), -1);
+  session.dialogMessages.assign(session.settings.dialogCommands.size(), "the plug-in did not say why");
   g_session = &session;
   HostRunResult result = RunSelectors(session, pluginMain);
   g_session = nullptr;
@@ -938,7 +973,10 @@ HostRunResult RunFilter(HostSession& session, PluginMainProc pluginMain) {
   if (session.progressDrawn >= 0) std::fputc('\n', stderr);
   // A dialog command that was not played fails the run, whatever the
   // plug-in made of the rest.
-  const std::string dialogFailure = DialogScriptFailure(session);
-  if (!dialogFailure.empty()) return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, dialogFailure);
+  bool commandFailed = false;
+  const std::string dialogFailure = DialogScriptFailure(session, &commandFailed);
+  if (!dialogFailure.empty())
+    return Failure(commandFailed ? HostRunFailure::command : HostRunFailure::request, -1, kHostErrorBadRequest,
+                   dialogFailure);
   return result;
 }

@@ -70,9 +70,8 @@ struct HostDialogCommand {
   int32_t control = 0;
   int32_t modifiers = 0;
   int32_t value = 0;
-  std::string text;    // kScriptType; kScriptPress: the file that answers its file dialog
-  std::string option = "--dialog";  // the option and its value as the user gave them, for messages
-  std::string source;
+  std::string text;    // kScriptType: the text; kScriptPress: the file that answers its file dialog
+  std::string source;  // the option and its value as the user gave them, for messages
 };
 
 // Settings handed to the plug-in through the scripting descriptor (--set
@@ -121,8 +120,11 @@ struct HostHandleData {
   int32_t size = 0;
 };
 
+// A buffer's contents are undefined until the plug-in writes them, as a
+// host's buffers are: they are not cleared.
 struct HostBufferData {
-  std::vector<char> bytes;
+  std::unique_ptr<char[]> bytes;  // at least one byte, so a lock is not null
+  size_t size = 0;
 };
 
 struct HostSession {
@@ -149,6 +151,11 @@ struct HostSession {
   void* window = nullptr;  // the host's top-level window while a run has one
   std::vector<std::unique_ptr<HostHandleData>> handles;
   std::vector<std::unique_ptr<HostBufferData>> buffers;
+  // Freed buffers kept for the next request of the same size until the
+  // plug-in's call returns: a render asks for a buffer of one size per tile,
+  // and a fresh block every time costs fresh pages (on Windows a virtual
+  // allocation of its own each time).
+  std::vector<std::unique_ptr<HostBufferData>> spareBuffers;
   int64_t bufferBytes = 0;
 
   // The data delivered by the last advanceState and the out request it
@@ -171,8 +178,10 @@ struct HostSession {
   int32_t lastProgressDone = 0;
   int32_t lastProgressTotal = 0;
   DisplayRecord display;
-  // The outcome the plug-in reported for each dialog command (-1: none).
+  // The outcome the plug-in reported for each dialog command (-1: none), and
+  // why a command that ran failed.
   std::vector<int32_t> dialogOutcomes;
+  std::vector<std::string> dialogMessages;
   std::string descriptorText;  // filled after finish when printDescriptor is asked
   int32_t progressDrawn = -1;  // the percentage on the terminal, -1 none
 
@@ -188,6 +197,7 @@ enum class HostRunFailure {
   request,  // the document or the settings were refused before the plug-in ran
   plugin,   // a selector answered with a non-zero result
   host,     // the host could not serve a request, or a callback came from a foreign thread
+  command,  // a dialog command ran and failed (an export that was not written)
 };
 
 struct HostRunResult {

@@ -339,7 +339,7 @@ TEST(HostSession, BadRequestsAreRefusedWithoutTouchingTheImage) {
 TEST(HostSession, HandlesAndBuffersServeThePlugin) {
   HostSession session;
   session.image = PatternImage(2, 2, 1, false, 8);
-  bool zeroFilled = false, resized = false, buffered = false;
+  bool zeroFilled = false, resized = false, buffered = false, reused = false, released = false;
   g_plugin = [&](int16_t selector, FilterRecord* r, intptr_t*, int16_t*) {
     if (selector != kSelectorPrepare) return;
     HandleProcs* h = r->handleProcs;
@@ -354,15 +354,29 @@ TEST(HostSession, HandlesAndBuffersServeThePlugin) {
     resized = h->getSizeProc(handle) == 200 && p[99] == 7 && p[100] == 0;
     BufferID id = nullptr;
     BufferProcs* b = r->bufferProcs;
+    const int32_t space = b->spaceProc();
     ASSERT_EQ(b->allocateProc(1000, &id), 0);
-    buffered = b->lockProc(id, 1) != nullptr && b->spaceProc() <= r->maxSpace - 1000;
+    void* block = b->lockProc(id, 1);
+    buffered = block != nullptr && b->spaceProc() <= space - 1000;
     b->unlockProc(id);
     b->freeProc(id);
+    // A freed buffer serves the next request of its size; one of another
+    // size gets a block of its own; the space comes back as they are freed.
+    BufferID same = nullptr, other = nullptr;
+    ASSERT_EQ(b->allocateProc(1000, &same), 0);
+    ASSERT_EQ(b->allocateProc(1001, &other), 0);
+    reused = b->lockProc(same, 1) == block && b->lockProc(other, 1) != block &&
+             b->spaceProc() <= space - 2001;
+    b->freeProc(same);
+    b->freeProc(other);
+    released = b->spaceProc() == space;
   };
   ASSERT_TRUE(RunStandIn(session).ok);
   EXPECT_TRUE(zeroFilled);
   EXPECT_TRUE(resized);
   EXPECT_TRUE(buffered);
+  EXPECT_TRUE(reused);
+  EXPECT_TRUE(released);
 }
 
 TEST(HostSession, DisplayPixelsAndProgressAreRecorded) {

@@ -1,6 +1,7 @@
 #include "host/image_io.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <csetjmp>
@@ -8,13 +9,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <functional>
 #include <new>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
 #include <tiffio.h>
+#include <zlib.h>
+
+#include "host/host_files.h"
 
 // libjpeg and libpng report errors by calling back into the host, which
 // leaves their decoder with longjmp. The functions that call setjmp create no
@@ -62,6 +70,36 @@ bool TryInitImage(HostImage& image, int32_t width, int32_t height, int32_t colou
     return false;
   }
   return true;
+}
+
+// The layout of an image about to be read, without pixels: false when it
+// would exceed kLargestImageBytes.
+static bool StartImage(HostImage& image, int32_t width, int32_t height, int32_t colourPlanes, bool hasAlpha,
+                       int32_t depth) {
+  image = HostImage();
+  const uint64_t bytes = uint64_t(width > 0 ? width : 0) * uint64_t(height > 0 ? height : 0) *
+                         uint64_t(colourPlanes + (hasAlpha ? 1 : 0)) * uint64_t(SampleBytes(depth));
+  if (bytes > kLargestImageBytes) return false;
+  image.width = width;
+  image.height = height;
+  image.colourPlanes = colourPlanes;
+  image.hasAlpha = hasAlpha;
+  image.depth = depth;
+  return true;
+}
+
+// Makes the pixels hold the first rows of the image, growing with the rows
+// that have arrived (by doubling, as a vector grows); bad_alloc when memory
+// runs out.
+static void GrowImageRows(HostImage& image, int32_t rows) {
+  const size_t rowBytes = ImageRowBytes(image);
+  const size_t wanted = rowBytes * static_cast<size_t>(rows);
+  if (image.pixels.size() >= wanted) return;
+  // Once an eighth of the rows have arrived the file has shown that it holds
+  // a real image, and the rest is reserved at once: a large image is spared
+  // the copies of its last doublings.
+  if (rows > image.height / 8) image.pixels.reserve(ImageByteCount(image));
+  image.pixels.resize(wanted);
 }
 
 uint16_t FileToHost16(uint16_t fileValue) {
@@ -151,17 +189,25 @@ JpegOutcome DecodeJpeg(FILE* file, HostImage& image, char* message) {
   }
   cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&cinfo);
-  if (!TryInitImage(image, static_cast<int32_t>(cinfo.output_width),
-                    static_cast<int32_t>(cinfo.output_height), cinfo.output_components == 1 ? 1 : 3,
-                    false, 8)) {
+  bool fits = StartImage(image, static_cast<int32_t>(cinfo.output_width), static_cast<int32_t>(cinfo.output_height),
+                         cinfo.output_components == 1 ? 1 : 3, false, 8);
+  const size_t rowBytes = ImageRowBytes(image);
+  // The rows grow as they arrive, so a file that claims more than it holds
+  // fails at the end of its data at the cost of what it held.
+  while (fits && cinfo.output_scanline < cinfo.output_height) {
+    try {
+      GrowImageRows(image, static_cast<int32_t>(cinfo.output_scanline) + 1);
+    } catch (const std::bad_alloc&) {
+      fits = false;
+      break;
+    }
+    JSAMPROW row = image.pixels.data() + rowBytes * cinfo.output_scanline;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  if (!fits) {
     std::snprintf(message, JMSG_LENGTH_MAX, "the image is too large to hold in memory");
     jpeg_destroy_decompress(&cinfo);
     return JpegOutcome::unsupported;
-  }
-  const size_t rowBytes = ImageRowBytes(image);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = image.pixels.data() + rowBytes * cinfo.output_scanline;
-    jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -244,9 +290,9 @@ bool DecodePng(FILE* file, HostImage& image, PngErrorState* state) {
   png_read_update_info(png, info);
   const int channels = png_get_channels(png, info);
   const int depth = png_get_bit_depth(png, info) == 16 ? 16 : 8;
-  if (!TryInitImage(image, static_cast<int32_t>(png_get_image_width(png, info)),
-                    static_cast<int32_t>(png_get_image_height(png, info)), channels >= 3 ? 3 : 1,
-                    channels == 2 || channels == 4, depth)) {
+  if (!StartImage(image, static_cast<int32_t>(png_get_image_width(png, info)),
+                  static_cast<int32_t>(png_get_image_height(png, info)), channels >= 3 ? 3 : 1,
+                  channels == 2 || channels == 4, depth)) {
     state->tooLarge = true;
     png_error(png, "the image is too large to hold in memory");
   }
@@ -254,6 +300,19 @@ bool DecodePng(FILE* file, HostImage& image, PngErrorState* state) {
   const size_t rowBytes = ImageRowBytes(image);
   for (int pass = 0; pass < passes; ++pass) {
     for (int32_t y = 0; y < image.height; ++y) {
+      // The rows grow as the first pass reaches them, so a file that claims
+      // more than it holds fails at the end of its data at the cost of what
+      // it held.
+      bool grown = true;
+      try {
+        GrowImageRows(image, y + 1);
+      } catch (const std::bad_alloc&) {
+        grown = false;
+      }
+      if (!grown) {
+        state->tooLarge = true;
+        png_error(png, "the image is too large to hold in memory");
+      }
       png_read_row(png, image.pixels.data() + rowBytes * static_cast<size_t>(y), nullptr);
     }
   }
@@ -303,10 +362,11 @@ bool EncodePng(FILE* file, const HostImage& image, std::vector<uint8_t>& row,
         row[2 * i] = static_cast<uint8_t>(v >> 8);
         row[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
       }
+      png_write_row(png, row.data());
     } else {
-      std::memcpy(row.data(), source, rowBytes);
+      // 8-bit rows are written as the image holds them.
+      png_write_row(png, source);
     }
-    png_write_row(png, row.data());
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -338,6 +398,59 @@ std::string TiffMessage(const char* fallback) {
   return g_tiffMessage.empty() ? std::string(fallback) : g_tiffMessage;
 }
 
+// libtiff reads and writes through the host's own open file, so a TIFF is
+// opened once, by the same checks as every other image.
+int64_t FileTell(std::FILE* file) {
+#ifdef _WIN32
+  return _ftelli64(file);
+#else
+  return ftello(file);
+#endif
+}
+
+bool FileSeek(std::FILE* file, int64_t offset, int whence) {
+#ifdef _WIN32
+  return _fseeki64(file, offset, whence) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(offset), whence) == 0;
+#endif
+}
+
+tmsize_t TiffRead(thandle_t handle, void* buffer, tmsize_t size) {
+  return static_cast<tmsize_t>(std::fread(buffer, 1, static_cast<size_t>(size), static_cast<std::FILE*>(handle)));
+}
+
+tmsize_t TiffWrite(thandle_t handle, void* buffer, tmsize_t size) {
+  return static_cast<tmsize_t>(
+      std::fwrite(buffer, 1, static_cast<size_t>(size), static_cast<std::FILE*>(handle)));
+}
+
+toff_t TiffSeek(thandle_t handle, toff_t offset, int whence) {
+  std::FILE* file = static_cast<std::FILE*>(handle);
+  if (!FileSeek(file, static_cast<int64_t>(offset), whence)) return static_cast<toff_t>(-1);
+  return static_cast<toff_t>(FileTell(file));
+}
+
+// The file belongs to the caller, who closes it.
+int TiffClose(thandle_t) { return 0; }
+
+toff_t TiffSize(thandle_t handle) {
+  std::FILE* file = static_cast<std::FILE*>(handle);
+  const int64_t at = FileTell(file);
+  if (at < 0 || !FileSeek(file, 0, SEEK_END)) return 0;
+  const int64_t size = FileTell(file);
+  FileSeek(file, at, SEEK_SET);
+  return size < 0 ? 0 : static_cast<toff_t>(size);
+}
+
+int TiffMap(thandle_t, void**, toff_t*) { return 0; }
+void TiffUnmap(thandle_t, void*, toff_t) {}
+
+TIFF* OpenTiff(const std::string& path, std::FILE* file, const char* mode) {
+  return TIFFClientOpen(path.c_str(), mode, file, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
+                        TiffUnmap);
+}
+
 // Copies one decoded strip row or tile row (contiguous samples, or one plane
 // when planar) into the image.
 void StoreTiffSamples(HostImage& image, const uint8_t* source, int32_t x0, int32_t y, int32_t count,
@@ -358,6 +471,9 @@ void StoreTiffSamples(HostImage& image, const uint8_t* source, int32_t x0, int32
   }
 }
 
+// The pixels grow with the strips and tiles as they are read, so a file that
+// claims more than it holds fails at the end of its data at the cost of what
+// it held.
 bool ReadTiffPixels(TIFF* tif, HostImage& image, bool planar) {
   const int32_t planes = ImagePlanes(image);
   const int32_t planeLoops = planar ? planes : 1;
@@ -365,19 +481,32 @@ bool ReadTiffPixels(TIFF* tif, HostImage& image, bool planar) {
     uint32_t tileWidth = 0, tileHeight = 0;
     TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
     TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
-    if (tileWidth == 0 || tileHeight == 0) return false;
-    std::vector<uint8_t> tile(static_cast<size_t>(TIFFTileSize(tif)));
+    const tmsize_t tileBytes = TIFFTileSize(tif);
+    if (tileWidth == 0 || tileHeight == 0 || tileBytes <= 0) return false;
+    // Every tile's data lies inside the file before a tile buffer is made, so
+    // a file that claims tiles it does not hold costs nothing.
+    const toff_t fileSize = TiffSize(TIFFClientdata(tif));
+    for (uint32_t t = 0; t < TIFFNumberOfTiles(tif); ++t) {
+      const uint64_t offset = TIFFGetStrileOffset(tif, t), bytes = TIFFGetStrileByteCount(tif, t);
+      if (bytes == 0 || offset > fileSize || bytes > fileSize - offset) {
+        g_tiffMessage = "the TIFF image's tiles lie beyond the end of the file";
+        return false;
+      }
+    }
+    // Left uninitialised: only what the tile's data fills takes memory.
+    const std::unique_ptr<uint8_t[]> tile(new uint8_t[static_cast<size_t>(tileBytes)]);
     const size_t tileRowBytes = static_cast<size_t>(TIFFTileRowSize(tif));
     for (int32_t plane = 0; plane < planeLoops; ++plane) {
       for (uint32_t ty = 0; ty < static_cast<uint32_t>(image.height); ty += tileHeight) {
         for (uint32_t tx = 0; tx < static_cast<uint32_t>(image.width); tx += tileWidth) {
-          if (TIFFReadTile(tif, tile.data(), tx, ty, 0, static_cast<uint16_t>(plane)) < 0) {
+          if (TIFFReadTile(tif, tile.get(), tx, ty, 0, static_cast<uint16_t>(plane)) < 0) {
             return false;
           }
           const uint32_t rows = std::min(tileHeight, static_cast<uint32_t>(image.height) - ty);
           const uint32_t cols = std::min(tileWidth, static_cast<uint32_t>(image.width) - tx);
+          GrowImageRows(image, static_cast<int32_t>(ty + rows));
           for (uint32_t r = 0; r < rows; ++r) {
-            StoreTiffSamples(image, tile.data() + tileRowBytes * r, static_cast<int32_t>(tx),
+            StoreTiffSamples(image, tile.get() + tileRowBytes * r, static_cast<int32_t>(tx),
                              static_cast<int32_t>(ty + r), static_cast<int32_t>(cols), plane,
                              planar);
           }
@@ -393,6 +522,7 @@ bool ReadTiffPixels(TIFF* tif, HostImage& image, bool planar) {
                            static_cast<uint16_t>(plane)) < 0) {
         return false;
       }
+      GrowImageRows(image, y + 1);
       StoreTiffSamples(image, line.data(), 0, y, image.width, plane, planar);
     }
   }
@@ -428,9 +558,9 @@ void UnpremultiplyTiff(HostImage& image) {
   }
 }
 
-ImageIoResult ReadTiff(const std::string& path, HostImage& image) {
+ImageIoResult ReadTiff(std::FILE* file, const std::string& path, HostImage& image) {
   InstallTiffHandlers();
-  TIFF* tif = TIFFOpen(path.c_str(), "r");
+  TIFF* tif = OpenTiff(path, file, "r");
   if (!tif) return Fail(ImageIoStatus::corrupt, path, TiffMessage("not a readable TIFF file"));
   uint32_t width = 0, height = 0;
   uint16_t samplesPerPixel = 1, bitsPerSample = 1, sampleFormat = SAMPLEFORMAT_UINT;
@@ -474,8 +604,8 @@ ImageIoResult ReadTiff(const std::string& path, HostImage& image) {
   const bool hasAlpha = samplesPerPixel == colourPlanes + 1;
   const bool associated =
       hasAlpha && extraCount >= 1 && extraTypes && extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
-  if (!TryInitImage(image, static_cast<int32_t>(width), static_cast<int32_t>(height), colourPlanes,
-                    hasAlpha, bitsPerSample)) {
+  if (!StartImage(image, static_cast<int32_t>(width), static_cast<int32_t>(height), colourPlanes, hasAlpha,
+                  bitsPerSample)) {
     TIFFClose(tif);
     return Fail(ImageIoStatus::unsupported, path, "the image is too large to hold in memory");
   }
@@ -483,7 +613,7 @@ ImageIoResult ReadTiff(const std::string& path, HostImage& image) {
   try {
     ok = ReadTiffPixels(tif, image, planarConfig == PLANARCONFIG_SEPARATE);
   } catch (const std::bad_alloc&) {
-    g_tiffMessage = "a strip or tile is too large to hold in memory";
+    g_tiffMessage = "the image is too large to hold in memory";
   }
   TIFFClose(tif);
   if (!ok) {
@@ -498,9 +628,113 @@ ImageIoResult ReadTiff(const std::string& path, HostImage& image) {
   return ImageIoResult();
 }
 
-bool WriteTiff(const std::string& path, const HostImage& image) {
+// ---- TIFF strips, compressed on several threads ---------------------------
+
+// Runs body(i) for every i in [0, count) on up to one thread per processor.
+void ParallelFor(int32_t count, const std::function<void(int32_t)>& body) {
+  const int32_t processors = static_cast<int32_t>(std::thread::hardware_concurrency());
+  const int32_t threads = std::clamp(processors, 1, std::min(count, 64));
+  std::atomic<int32_t> next{0};
+  auto work = [&]() {
+    for (int32_t i = next++; i < count; i = next++) body(i);
+  };
+  std::vector<std::thread> helpers;
+  for (int32_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+}
+
+// Rows of one strip: about 256 KiB of samples, so that a large image keeps
+// every thread busy and its strips small enough to hold a few at a time.
+int32_t TiffRowsPerStrip(size_t rowBytes, int32_t height) {
+  const size_t rows = std::max<size_t>(1, (size_t(256) << 10) / std::max<size_t>(rowBytes, 1));
+  return static_cast<int32_t>(std::min<size_t>(rows, static_cast<size_t>(height)));
+}
+
+// The rows [first, first + count) as the file holds them: 16-bit samples on
+// the file's scale in the file's (native) byte order, then, when predict is
+// set, the predictor of the compression: each sample less the one of the
+// pixel before; a float row first has its bytes split into planes, the most
+// significant first, and those bytes are differenced.
+void EncodeTiffRows(const HostImage& image, int32_t first, int32_t count, bool predict, uint8_t* out) {
+  const size_t rowBytes = ImageRowBytes(image);
+  const int32_t planes = ImagePlanes(image);
+  std::vector<uint8_t> split(image.depth == 32 && predict ? rowBytes : 0);
+  for (int32_t r = 0; r < count; ++r) {
+    uint8_t* row = out + rowBytes * static_cast<size_t>(r);
+    std::memcpy(row, image.pixels.data() + rowBytes * static_cast<size_t>(first + r), rowBytes);
+    const int64_t samples = static_cast<int64_t>(rowBytes) / SampleBytes(image.depth);
+    if (image.depth == 16) {
+      uint16_t* s = reinterpret_cast<uint16_t*>(row);
+      for (int64_t i = 0; i < samples; ++i) s[i] = HostToFile16(s[i]);
+      if (predict)
+        for (int64_t i = samples - 1; i >= planes; --i) s[i] = static_cast<uint16_t>(s[i] - s[i - planes]);
+      continue;
+    }
+    if (!predict) continue;
+    if (image.depth == 32) {
+      // Byte b of sample i goes to plane 3 - b (the file is little-endian).
+      for (int64_t i = 0; i < samples; ++i)
+        for (int64_t b = 0; b < 4; ++b) split[static_cast<size_t>((3 - b) * samples + i)] = row[4 * i + b];
+      std::memcpy(row, split.data(), rowBytes);
+    }
+    for (int64_t i = static_cast<int64_t>(rowBytes) - 1; i >= planes; --i)
+      row[i] = static_cast<uint8_t>(row[i] - row[i - planes]);
+  }
+}
+
+// The strip's bytes deflated into out (zlib's format, as libtiff's deflate
+// codec writes it, at its default level); false when zlib fails.
+bool DeflateTiffStrip(const std::vector<uint8_t>& data, std::vector<uint8_t>& out) {
+  z_stream z = {};
+  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+  out.resize(deflateBound(&z, static_cast<uLong>(data.size())));
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return result == Z_STREAM_END;
+}
+
+// Every strip of the image: encoded and, with compress, deflated a few
+// strips per thread at a time, then written in order.
+bool WriteTiffStrips(TIFF* tif, const HostImage& image, bool compress) {
+  const size_t rowBytes = ImageRowBytes(image);
+  const int32_t rowsPerStrip = TiffRowsPerStrip(rowBytes, image.height);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(rowsPerStrip));
+  const int32_t strips = (image.height + rowsPerStrip - 1) / rowsPerStrip;
+  const int32_t processors = std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+  const int32_t wave = std::min(strips, 4 * processors);
+  std::vector<std::vector<uint8_t>> raw(static_cast<size_t>(wave)), packed(static_cast<size_t>(wave));
+  std::vector<uint8_t> packedOk(static_cast<size_t>(wave));
+  for (int32_t firstStrip = 0; firstStrip < strips; firstStrip += wave) {
+    const int32_t count = std::min(wave, strips - firstStrip);
+    ParallelFor(count, [&](int32_t k) {
+      const int32_t strip = firstStrip + k;
+      const int32_t firstRow = strip * rowsPerStrip;
+      const int32_t rows = std::min(rowsPerStrip, image.height - firstRow);
+      std::vector<uint8_t>& data = raw[static_cast<size_t>(k)];
+      data.resize(rowBytes * static_cast<size_t>(rows));
+      EncodeTiffRows(image, firstRow, rows, compress, data.data());
+      packedOk[static_cast<size_t>(k)] = !compress || DeflateTiffStrip(data, packed[static_cast<size_t>(k)]);
+    });
+    for (int32_t k = 0; k < count; ++k) {
+      std::vector<uint8_t>& bytes = compress ? packed[static_cast<size_t>(k)] : raw[static_cast<size_t>(k)];
+      if (!packedOk[static_cast<size_t>(k)] ||
+          TIFFWriteRawStrip(tif, static_cast<uint32_t>(firstStrip + k), bytes.data(),
+                            static_cast<tmsize_t>(bytes.size())) < 0)
+        return false;
+    }
+  }
+  return true;
+}
+
+bool WriteTiff(std::FILE* file, const std::string& path, const HostImage& image) {
   InstallTiffHandlers();
-  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  TIFF* tif = OpenTiff(path, file, "w");
   if (!tif) return false;
   const int32_t planes = ImagePlanes(image);
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(image.width));
@@ -517,25 +751,20 @@ bool WriteTiff(const std::string& path, const HostImage& image) {
     uint16_t extra = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(1), &extra);
   }
-  if (TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE)) {
+  const bool compress = TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE);
+  if (compress) {
     TIFFSetField(tif, TIFFTAG_COMPRESSION, static_cast<uint16_t>(COMPRESSION_ADOBE_DEFLATE));
     TIFFSetField(
         tif, TIFFTAG_PREDICTOR,
         static_cast<uint16_t>(image.depth == 32 ? PREDICTOR_FLOATINGPOINT : PREDICTOR_HORIZONTAL));
   }
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
-  const size_t rowBytes = ImageRowBytes(image);
-  std::vector<uint8_t> row(rowBytes);
-  bool ok = true;
-  for (int32_t y = 0; y < image.height && ok; ++y) {
-    std::memcpy(row.data(), image.pixels.data() + rowBytes * static_cast<size_t>(y), rowBytes);
-    if (image.depth == 16) {
-      uint16_t* s = reinterpret_cast<uint16_t*>(row.data());
-      for (size_t i = 0; i < rowBytes / 2; ++i) s[i] = HostToFile16(s[i]);
-    }
-    ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) >= 0;
+  bool ok = false;
+  try {
+    ok = WriteTiffStrips(tif, image, compress);
+  } catch (const std::bad_alloc&) {
+    g_tiffMessage = "not enough memory for the strips";
   }
-  // Closing flushes the last strip and the directory: its failure is a failed write.
+  // Closing flushes the directory: its failure is a failed write.
   ok = TIFFFlush(tif) != 0 && ok;
   TIFFClose(tif);
   return ok;
@@ -570,13 +799,9 @@ bool CloseChecked(FILE* file, bool ok) {
 
 ImageIoResult ReadImageFile(const std::string& path, HostImage& image) {
   image = HostImage();
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
-    return Fail(ImageIoStatus::cannotOpen, path,
-                exists ? "cannot be opened for reading" : "no such file");
-  }
+  std::string why;
+  FILE* file = OpenOrdinaryFileForReading(path, &why);
+  if (!file) return Fail(ImageIoStatus::cannotOpen, path, why);
   uint8_t head[8] = {};
   const size_t count = std::fread(head, 1, sizeof head, file);
   std::rewind(file);
@@ -600,13 +825,11 @@ ImageIoResult ReadImageFile(const std::string& path, HostImage& image) {
                                      std::string("damaged PNG: ") + state.message);
     }
   } else if (format == FileFormat::tiff) {
-    std::fclose(file);
-    file = nullptr;
-    result = ReadTiff(path, image);
+    result = ReadTiff(file, path, image);
   } else {
     result = Fail(ImageIoStatus::corrupt, path, "not a JPEG, PNG or TIFF image");
   }
-  if (file) std::fclose(file);
+  std::fclose(file);
   if (result.status != ImageIoStatus::ok) image = HostImage();
   return result;
 }
@@ -635,15 +858,18 @@ ImageIoResult WriteImageFile(const std::string& path, const HostImage& image) {
   if (image.width <= 0 || image.height <= 0 || image.pixels.size() != ImageByteCount(image)) {
     return Fail(ImageIoStatus::unsupported, path, "the image is empty");
   }
-  const std::string partial = path + ".partial";
+  // A fresh file of its own beside the target, created exclusively: nothing
+  // planted at the target's name or at any temporary name is written
+  // through, and the target is replaced only by a complete file.
+  std::string partial;
+  FILE* file = CreateFileBeside(path, &partial);
+  if (!file) return Fail(ImageIoStatus::cannotOpen, path, "cannot be created");
   bool ok = false;
   std::string detail;
   if (format == FileFormat::tiff) {
-    ok = WriteTiff(partial, image);
+    ok = WriteTiff(file, path, image);
     detail = TiffMessage("");
   } else {
-    FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) return Fail(ImageIoStatus::cannotOpen, path, "cannot be created");
     if (format == FileFormat::jpeg) {
       char message[JMSG_LENGTH_MAX] = {};
       ok = EncodeJpeg(file, image, message);
@@ -655,8 +881,8 @@ ImageIoResult WriteImageFile(const std::string& path, const HostImage& image) {
       ok = EncodePng(file, image, row, &state);
       detail = state.message;
     }
-    ok = CloseChecked(file, ok);
   }
+  ok = CloseChecked(file, ok);
   std::error_code ec;
   if (ok) {
     std::filesystem::rename(partial, path, ec);

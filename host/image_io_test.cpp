@@ -1,6 +1,8 @@
 #include "host/image_io.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,13 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 #include <zlib.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
+#include <sys/resource.h>
+#endif
 
 #include "host/test_images.h"
 #include "platform/test_folder.h"
@@ -70,6 +79,32 @@ TEST(HostImageIo, LosslessFormatsRoundTripEveryLayoutExactly) {
     EXPECT_EQ(back.hasAlpha, image.hasAlpha);
     EXPECT_EQ(back.depth, image.depth);
     EXPECT_TRUE(back.pixels == image.pixels);
+  }
+}
+
+// A TIFF of many strips, compressed a few strips per thread at a time with
+// the predictor, comes back exactly at every depth; its last strip is short.
+TEST(HostImageIo, TiffStripsRoundTripAtEveryDepth) {
+  const std::string folder = TestFolder();
+  for (const int32_t depth : {8, 16, 32}) {
+    for (const int32_t colours : {1, 3}) {
+      SCOPED_TRACE(std::to_string(depth) + " bits, " + std::to_string(colours) + " colours");
+      const HostImage image = PatternImage(3001, 97, colours, colours == 3, depth, 5);
+      const std::string path = folder + "/strips" + std::to_string(depth) + std::to_string(colours) + ".tif";
+      ASSERT_EQ(WriteImageFile(path, image).status, ImageIoStatus::ok);
+      TIFF* tif = TIFFOpen(path.c_str(), "r");
+      ASSERT_NE(tif, nullptr);
+      uint16_t compression = 0, predictor = 0;
+      TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+      TIFFGetField(tif, TIFFTAG_PREDICTOR, &predictor);
+      EXPECT_GT(TIFFNumberOfStrips(tif), 1u);
+      EXPECT_EQ(compression, COMPRESSION_ADOBE_DEFLATE);
+      EXPECT_EQ(predictor, depth == 32 ? PREDICTOR_FLOATINGPOINT : PREDICTOR_HORIZONTAL);
+      TIFFClose(tif);
+      HostImage back;
+      ASSERT_EQ(ReadImageFile(path, back).status, ImageIoStatus::ok);
+      EXPECT_TRUE(back.pixels == image.pixels);
+    }
   }
 }
 
@@ -200,6 +235,153 @@ TEST(HostImageIo, AnImageTooLargeToHoldIsRefusedBeforeAnyPixelIsRead) {
   EXPECT_TRUE(image.pixels.empty());
 }
 
+// The process's peak resident memory so far.
+size_t PeakResidentBytes() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.PeakWorkingSetSize;
+#else
+  struct rusage usage = {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<size_t>(usage.ru_maxrss) * 1024;
+#endif
+}
+
+void PutLittleEndian(std::vector<uint8_t>& bytes, uint32_t v, int count) {
+  for (int i = 0; i < count; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A little-endian TIFF of 8-bit RGB that claims width x height and holds no
+// pixel data: its strip or tile lies beyond the end of the file.
+std::vector<uint8_t> LyingTiff(uint32_t width, uint32_t height, bool tiled) {
+  struct Entry {
+    uint16_t tag, type;
+    uint32_t value;
+  };
+  std::vector<Entry> entries = {{256, 4, width}, {257, 4, height}, {258, 3, 8}, {259, 3, 1}, {262, 3, 2},
+                                {277, 3, 3},     {284, 3, 1}};
+  const uint32_t claimed = width * 3u * height;
+  if (tiled) {
+    entries.insert(entries.end(), {{322, 4, width}, {323, 4, height}, {324, 4, 4096}, {325, 4, claimed}});
+  } else {
+    entries.insert(entries.begin() + 5, {273, 4, 4096});
+    entries.insert(entries.end(), {{278, 4, height}, {279, 4, claimed}});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+  }
+  std::vector<uint8_t> tiff = {'I', 'I', 42, 0};
+  PutLittleEndian(tiff, 8, 4);
+  PutLittleEndian(tiff, static_cast<uint32_t>(entries.size()), 2);
+  for (const Entry& e : entries) {
+    PutLittleEndian(tiff, e.tag, 2);
+    PutLittleEndian(tiff, e.type, 2);
+    PutLittleEndian(tiff, 1, 4);
+    PutLittleEndian(tiff, e.value, e.type == 3 ? 2 : 4);
+    if (e.type == 3) PutLittleEndian(tiff, 0, 2);
+  }
+  PutLittleEndian(tiff, 0, 4);
+  return tiff;
+}
+
+// A PNG of 8-bit RGB that claims width x height and holds ten bytes of data.
+std::vector<uint8_t> LyingPng(uint32_t width, uint32_t height, bool interlaced) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    PutBigEndian32(png, static_cast<uint32_t>(data.size()));
+    png.insert(png.end(), body.begin(), body.end());
+    PutBigEndian32(png, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+  };
+  std::vector<uint8_t> header;
+  PutBigEndian32(header, width);
+  PutBigEndian32(header, height);
+  header.insert(header.end(), {8, 2, 0, 0, static_cast<uint8_t>(interlaced ? 1 : 0)});
+  chunk("IHDR", header);
+  std::vector<uint8_t> data(64);
+  uLongf size = static_cast<uLongf>(data.size());
+  const uint8_t zeros[10] = {};
+  compress(data.data(), &size, zeros, sizeof zeros);
+  data.resize(size);
+  chunk("IDAT", data);
+  chunk("IEND", {});
+  return png;
+}
+
+// A real JPEG whose frame header is changed to claim width x height.
+std::vector<uint8_t> LyingJpeg(const std::string& folder, uint16_t width, uint16_t height) {
+  EXPECT_EQ(WriteImageFile(folder + "/small.jpg", PatternImage(32, 16, 3, false, 8)).status, ImageIoStatus::ok);
+  std::vector<uint8_t> jpeg = FileBytes(folder + "/small.jpg");
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {  // baseline start of frame
+      jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
+      jpeg[i + 6] = static_cast<uint8_t>(height);
+      jpeg[i + 7] = static_cast<uint8_t>(width >> 8);
+      jpeg[i + 8] = static_cast<uint8_t>(width);
+      break;
+    }
+  }
+  return jpeg;
+}
+
+// Files that claim gigabytes of pixels and hold a few bytes fail after
+// reading what they hold, without reserving the whole image first.
+TEST(HostImageIo, ImagesThatClaimMoreThanTheyHoldFailAtTheCostOfWhatTheyHold) {
+  const std::string folder = TestFolder();
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"lie.png", LyingPng(30000, 30000, false)},           // 2.7 GB claimed
+      {"lie-interlaced.png", LyingPng(30000, 30000, true)},
+      {"lie.jpg", LyingJpeg(folder, 30000, 30000)},
+      {"lie-strips.tif", LyingTiff(40000, 20000, false)},  // 2.4 GB claimed
+      {"lie-tiles.tif", LyingTiff(40000, 20000, true)},
+  };
+  const size_t before = PeakResidentBytes();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(folder + "/" + c.name, c.bytes);
+    HostImage image;
+    const ImageIoResult result = ReadImageFile(folder + "/" + c.name, image);
+    EXPECT_EQ(result.status, ImageIoStatus::corrupt) << result.message;
+    EXPECT_TRUE(image.pixels.empty());
+  }
+  EXPECT_LT(PeakResidentBytes() - before, size_t(64) << 20);
+}
+
+#ifndef _WIN32
+// Links planted at the result's name and at the name of its temporary file
+// are never written through: the result replaces the link at its name, the
+// other link stays as it was, and the files they point at are untouched.
+TEST(HostImageIo, PlantedLinksAtTheResultAndItsTemporaryNameAreNotFollowed) {
+  namespace fs = std::filesystem;
+  const std::string folder = TestFolder();
+  WriteBytes(folder + "/victim", {'k', 'e', 'e', 'p'});
+  const HostImage image = PatternImage(9, 5, 3, false, 8);
+  for (const char* extension : {".png", ".jpg", ".tif"}) {
+    SCOPED_TRACE(extension);
+    const std::string out = folder + "/out" + extension;
+    fs::create_symlink(folder + "/victim", out);
+    fs::create_symlink(folder + "/victim", out + ".partial");
+    ASSERT_EQ(WriteImageFile(out, image).status, ImageIoStatus::ok);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out)));
+    EXPECT_TRUE(fs::is_symlink(out + ".partial"));
+    EXPECT_EQ(FileBytes(folder + "/victim"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    HostImage back;
+    EXPECT_EQ(ReadImageFile(out, back).status, ImageIoStatus::ok);
+  }
+  // Only the planted links and the results are left.
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u + 3u * 2u);
+}
+#endif
+
 // A TIFF written directly with libtiff, for layouts this host never writes.
 void WriteRawTiff(const std::string& path, uint16_t samples, uint16_t extraType,
                   const std::vector<uint8_t>& data, uint32_t width, uint16_t planar) {
@@ -246,6 +428,36 @@ TEST(HostImageIo, TiffVariantsAreReadAsTheHostHoldsThemOrRefused) {
   WriteRawTiff(folder + "/planar.tif", 4, EXTRASAMPLE_UNASSALPHA, rgba, 2, PLANARCONFIG_SEPARATE);
   ASSERT_EQ(ReadImageFile(folder + "/planar.tif", image).status, ImageIoStatus::ok);
   EXPECT_EQ(image.pixels, rgba);
+
+  // Tiled files, with tiles inside the image and a tile larger than it.
+  for (const uint32_t side : {16u, 256u}) {
+    SCOPED_TRACE(side);
+    const std::string path = folder + "/tiled" + std::to_string(side) + ".tif";
+    const HostImage source = PatternImage(40, 20, 3, false, 8, side);
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 40u);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 20u);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(3));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(8));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, static_cast<uint16_t>(PHOTOMETRIC_RGB));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, static_cast<uint16_t>(PLANARCONFIG_CONTIG));
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, side);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, side);
+    std::vector<uint8_t> tile(static_cast<size_t>(TIFFTileSize(tif)));
+    for (uint32_t ty = 0; ty < 20; ty += side) {
+      for (uint32_t tx = 0; tx < 40; tx += side) {
+        std::fill(tile.begin(), tile.end(), 0);
+        for (uint32_t y = ty; y < std::min(ty + side, 20u); ++y)
+          for (uint32_t x = tx; x < std::min(tx + side, 40u); ++x)
+            std::memcpy(&tile[((y - ty) * side + (x - tx)) * 3], &source.pixels[(y * 40 + x) * 3], 3);
+        ASSERT_GE(TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0), 0);
+      }
+    }
+    TIFFClose(tif);
+    ASSERT_EQ(ReadImageFile(path, image).status, ImageIoStatus::ok);
+    EXPECT_EQ(image.pixels, source.pixels);
+  }
 
   // Five samples: RGB with two extra channels is a multichannel image.
   WriteRawTiff(folder + "/five.tif", 5, EXTRASAMPLE_UNASSALPHA, std::vector<uint8_t>(10, 9), 2,

@@ -1,15 +1,23 @@
 // The orbimap program as a user runs it: whole runs from files to files, and
 // its answers to bad command lines and bad files.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+extern char** environ;
 #endif
 
 #include <gtest/gtest.h>
@@ -46,23 +54,112 @@ std::string NativePath(std::string path) {
   return path;
 }
 
-// Runs orbimap with the arguments (each quoted), capturing its output.
-Outcome RunOrbimap(const std::string& folder, const std::vector<std::string>& args) {
-  std::string command = "\"" + NativePath(ORBIMAP_CLI_PATH) + "\"";
-  for (const std::string& a : args) command += " \"" + a + "\"";
-  const std::string out = folder + "/stdout.txt", err = folder + "/stderr.txt";
-  command += " > \"" + NativePath(out) + "\" 2> \"" + NativePath(err) + "\"";
+// The environment of this process with the plug-in's temporary folder
+// replaced, as NAME=VALUE entries.
+std::vector<std::string> EnvironmentWithTempFolder(const std::string& temp) {
+  std::vector<std::string> entries;
 #ifdef _WIN32
-  // cmd.exe strips the outer quotes of a command line that starts with one.
-  command = "\"" + command + "\"";
-#endif
-  Outcome o;
-  const int status = std::system(command.c_str());
-#ifdef _WIN32
-  o.exitCode = status;
+  const char* names[] = {"TMP=", "TEMP="};
+  char* block = GetEnvironmentStringsA();
+  for (const char* e = block; *e; e += std::strlen(e) + 1) entries.push_back(e);
+  FreeEnvironmentStringsA(block);
 #else
-  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const char* names[] = {"TMPDIR="};
+  for (char** e = environ; *e; ++e) entries.push_back(*e);
 #endif
+  for (const char* name : names) {
+    std::erase_if(entries, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    entries.push_back(name + temp);
+  }
+  return entries;
+}
+
+#ifdef _WIN32
+// One argument quoted as the C runtime splits a command line.
+std::string QuotedArgument(const std::string& arg) {
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, '\\');
+  return quoted + "\"";
+}
+
+int Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const std::string& out, const std::string& err) {
+  std::string line = QuotedArgument(program);
+  for (const std::string& a : args) line += " " + QuotedArgument(a);
+  std::string block;
+  for (const std::string& e : env) block += e + '\0';
+  block += '\0';
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                             nullptr);
+  HANDLE output = CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE error = CreateFileA(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = error;
+  PROCESS_INFORMATION process = {};
+  int code = -1;
+  if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, block.data(), nullptr, &startup,
+                     &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 0;
+    if (GetExitCodeProcess(process.hProcess, &exitCode)) code = static_cast<int>(exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  for (HANDLE h : {input, output, error})
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return code;
+}
+#else
+int Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const std::string& out, const std::string& err) {
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  int code = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return code;
+}
+#endif
+
+// Runs orbimap with the arguments, started directly (no shell), capturing
+// its output; the plug-in gets a fresh temporary folder of the run's own.
+Outcome RunOrbimap(const std::string& folder, const std::vector<std::string>& args) {
+  const std::string temp = folder + "/plugin-temp";
+  std::filesystem::remove_all(temp);
+  std::filesystem::create_directories(temp);
+  const std::string out = folder + "/stdout.txt", err = folder + "/stderr.txt";
+  Outcome o;
+  o.exitCode = Spawn(NativePath(ORBIMAP_CLI_PATH), args, EnvironmentWithTempFolder(NativePath(temp)), out, err);
   o.out = ReadText(out);
   o.err = ReadText(err);
   return o;
@@ -156,6 +253,13 @@ TEST(OrbimapCommandLine, ErrorsAreClearAndWriteNothing) {
   // An output name taken by a folder, which must survive the failed write.
   std::filesystem::create_directory(folder + "/folder.png");
   const std::string out = folder + "/out.png";
+#ifdef _WIN32
+  const std::string pipe = "NUL";
+#else
+  // A pipe as the input: read, it would wait for a writer forever.
+  const std::string pipe = folder + "/pipe.png";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+#endif
 
   const struct {
     std::vector<std::string> args;
@@ -172,6 +276,10 @@ TEST(OrbimapCommandLine, ErrorsAreClearAndWriteNothing) {
       {{alpha, folder + "/out.jpg"}, 1, "JPEG"},
       {{folder + "/missing.png", out}, 2, "no such file"},
       {{folder + "/text.png", out}, 2, "not a JPEG, PNG or TIFF"},
+      {{folder + "/folder.png", out}, 2, "is a folder"},
+      {{pipe, out}, 2, "not an ordinary file"},
+      {{good, out, "--set", "latitude=1e308"}, 1, "from -90 to 90"},
+      {{good, out, "--set", "sharpen=nan"}, 1, "from 0 to 100"},
       {{folder + "/five.tif", out}, 3, "multichannel"},
       {{good, out, "--mask", folder + "/small-mask.png"}, 3, "selection mask"},
       {{good, out, "--mask", folder + "/missing.png"}, 2, "missing.png"},
@@ -190,7 +298,9 @@ TEST(OrbimapCommandLine, ErrorsAreClearAndWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(out));
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/folder.png"));
-  EXPECT_FALSE(std::filesystem::exists(folder + "/folder.png.partial"));
+  // No temporary result file is left behind.
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
 }
 
 TEST(OrbimapCommandLine, ThePluginsResultsBecomeExitCodes) {
@@ -224,10 +334,30 @@ TEST(OrbimapCommandLine, HelpListsTheOptionsAndExitCodes) {
   const std::string folder = TestFolder();
   const Outcome o = RunOrbimap(folder, {"--help"});
   EXPECT_EQ(o.exitCode, 0);
-  for (const char* word : {"--set", "--settings", "--size", "--mask", "--dialog", "--print-descriptor",
+  for (const char* word : {"--set", "--list", "--settings", "--size", "--mask", "--dialog", "--print-descriptor",
                            "--plugin", "exit codes"}) {
     EXPECT_NE(o.out.find(word), std::string::npos) << word;
   }
+}
+
+TEST(OrbimapCommandLine, ListNamesTheSettingsAndAMenusValues) {
+  const std::string folder = TestFolder();
+  Outcome o = RunOrbimap(folder, {"--list"});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  for (const char* word : {"latitude", "-90 to 90 degrees", "brick layers", "orbimap --list output"})
+    EXPECT_NE(o.out.find(word), std::string::npos) << word;
+  o = RunOrbimap(folder, {"--list", "output"});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_NE(o.out.find("Wo70  stereographic"), std::string::npos) << o.out;
+  o = RunOrbimap(folder, {"--list", "outputs"});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("did you mean \"output\"?"), std::string::npos) << o.err;
+  // A misspelt setting or value names the nearest.
+  const std::string good = folder + "/good.png";
+  ASSERT_EQ(WriteImageFile(good, PatternImage(20, 10, 3, false, 8)).status, ImageIoStatus::ok);
+  o = RunOrbimap(folder, {good, folder + "/out.png", "--set", "output=molweide"});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("did you mean \"Mollweide\"?"), std::string::npos) << o.err;
 }
 
 }  // namespace

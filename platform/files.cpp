@@ -1,7 +1,10 @@
 #include "platform/files.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/files_internal.h"
 
 static char g_tempOverride[260] = "";
@@ -28,6 +31,22 @@ uint32_t PlatformTempPath(char* buffer, uint32_t capacity) {
     return (uint32_t)n;
   }
   return SystemTempPath(buffer, capacity);
+}
+
+bool PlatformCreateFileBeside(const char* path, char* freshPath, uint32_t capacity, FileHandle* out) {
+  if (!path || !freshPath || !out) return false;
+  // A process-wide counter mixed with the process id and the clock: names
+  // differ between calls and between processes, and an exclusive create
+  // settles any clash.
+  static std::atomic<uint32_t> counter{0};
+  const uint32_t seed = SystemProcessNumber() * 2654435761u ^ NowSeconds();
+  for (int32_t attempt = 0; attempt < 64; ++attempt) {
+    const uint32_t mixed = (seed + counter.fetch_add(1) * 0x9E3779B9u) * 0x85EBCA6Bu;
+    const int n = std::snprintf(freshPath, capacity, "%s.~%08x", path, (unsigned)(mixed ^ (mixed >> 13)));
+    if (n < 0 || (uint32_t)n >= capacity) return false;
+    if (PlatformCreateFreshFile(freshPath, out)) return true;
+  }
+  return false;
 }
 
 static char FoldCase(char c) {

@@ -12,8 +12,27 @@ typedef intptr_t FileHandle;
 constexpr FileHandle kNoFile = -1;
 
 // Opens path for writing (created when missing, kept as it is when present)
-// or for reading (must exist). False and *out unchanged on failure.
+// or for reading (must exist). A reader opens ordinary files only, a writer
+// no folder and no pipe; a pipe is refused without waiting for its other
+// end. False and *out unchanged on failure.
 bool PlatformOpenFile(const char* path, bool forWriting, FileHandle* out);
+
+// Creates a new file for writing (on Linux readable and writable by the
+// user only; on Windows with its folder's rights). Fails when anything
+// already has the name (a file, a folder, a link), so a link planted there
+// is never followed.
+bool PlatformCreateFreshFile(const char* path, FileHandle* out);
+
+// PlatformCreateFreshFile under a name of its own beside path (path with a
+// suffix that no other call or process uses), written into freshPath.
+bool PlatformCreateFileBeside(const char* path, char* freshPath, uint32_t capacity, FileHandle* out);
+
+// Moves a file to a name, replacing whatever has the name: a link there is
+// itself replaced, its target untouched.
+bool PlatformReplaceFile(const char* from, const char* to);
+
+// Deletes a file (a link itself, not its target).
+bool PlatformRemoveFile(const char* path);
 
 // One read of up to count bytes; *done = bytes read (fewer at the end of the
 // file, 0 past it). False only when the read itself failed.
@@ -29,7 +48,11 @@ void PlatformCloseFile(FileHandle file);
 
 // The user's temporary folder with its trailing separator, in the manner of
 // GetTempPathA: returns the length written (without the terminator), or 0 on
-// failure or when the answer does not fit into capacity bytes.
+// failure or when the answer does not fit into capacity bytes. On Windows it
+// is GetTempPathA's; elsewhere $TMPDIR when set, else a folder of the user's
+// own that lasts between sessions: $XDG_CACHE_HOME/orbimap2 (or
+// ~/.cache/orbimap2), made with mode 0700 and refused unless it is a folder
+// that the user owns.
 uint32_t PlatformTempPath(char* buffer, uint32_t capacity);
 
 // Replaces the answer of PlatformTempPath for the whole process (tests use it

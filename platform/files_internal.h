@@ -11,3 +11,6 @@ constexpr char kNativeSeparator = '/';
 
 // The system's own temporary folder (no override), as PlatformTempPath.
 uint32_t SystemTempPath(char* buffer, uint32_t capacity);
+
+// The running process's id.
+uint32_t SystemProcessNumber();

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,21 +26,53 @@ static bool NativePath(const char* path, char* out, size_t capacity) {
 bool PlatformOpenFile(const char* path, bool forWriting, FileHandle* out) {
   char native[4096];
   if (!out || !NativePath(path, native, sizeof native)) return false;
+  // Without waiting: a pipe would block the open until its other end came.
   int fd;
   do {
-    fd = forWriting ? open(native, O_WRONLY | O_CREAT | O_CLOEXEC, 0644)
-                    : open(native, O_RDONLY | O_CLOEXEC);
+    fd = forWriting ? open(native, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644)
+                    : open(native, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  // CreateFileA does not open folders as files.
+  // Readers take ordinary files only; writers no folder and no pipe. Then
+  // reads and writes wait again.
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  const int flags = fcntl(fd, F_GETFL);
+  const bool accepted = fstat(fd, &st) == 0 && (forWriting ? !S_ISDIR(st.st_mode) && !S_ISFIFO(st.st_mode) &&
+                                                                   !S_ISSOCK(st.st_mode)
+                                                             : S_ISREG(st.st_mode));
+  if (!accepted || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     close(fd);
     return false;
   }
   *out = (FileHandle)fd;
   return true;
 }
+
+bool PlatformCreateFreshFile(const char* path, FileHandle* out) {
+  char native[4096];
+  if (!out || !NativePath(path, native, sizeof native)) return false;
+  int fd;
+  do {
+    fd = open(native, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  *out = (FileHandle)fd;
+  return true;
+}
+
+bool PlatformReplaceFile(const char* from, const char* to) {
+  char src[4096], dst[4096];
+  if (!NativePath(from, src, sizeof src) || !NativePath(to, dst, sizeof dst)) return false;
+  return std::rename(src, dst) == 0;
+}
+
+bool PlatformRemoveFile(const char* path) {
+  char native[4096];
+  if (!NativePath(path, native, sizeof native)) return false;
+  return unlink(native) == 0;
+}
+
+uint32_t SystemProcessNumber() { return (uint32_t)getpid(); }
 
 bool PlatformReadFile(FileHandle file, void* buffer, uint32_t count, uint32_t* done) {
   uint32_t total = 0;
@@ -89,9 +122,52 @@ void PlatformCloseFile(FileHandle file) {
   if (file != kNoFile) close((int)file);
 }
 
+// Appends text to the buffer of the given capacity; false when it does not fit.
+static bool Append(char* buffer, size_t capacity, const char* text) {
+  const size_t have = std::strlen(buffer), add = std::strlen(text);
+  if (have + add + 1 > capacity) return false;
+  std::memcpy(buffer + have, text, add + 1);
+  return true;
+}
+
+// A folder of the user's: made with mode 0700 when missing; refused when it
+// is a link, not a folder or another user's; closed to others when it is
+// open to them.
+static bool OwnFolder(const char* path) {
+  if (mkdir(path, 0700) != 0 && errno != EEXIST) return false;
+  struct stat st;
+  if (lstat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
+  return (st.st_mode & 077) == 0 || chmod(path, 0700) == 0;
+}
+
+// $XDG_CACHE_HOME/orbimap2/, or ~/.cache/orbimap2/ (XDG_CACHE_HOME counts
+// only as an absolute path).
+static bool UserCacheFolder(char* folder, size_t capacity) {
+  folder[0] = 0;
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache && cache[0] == '/') {
+    if (!Append(folder, capacity, cache)) return false;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+      const struct passwd* user = getpwuid(geteuid());
+      home = user ? user->pw_dir : nullptr;
+    }
+    if (!home || home[0] != '/' || !Append(folder, capacity, home) || !Append(folder, capacity, "/.cache"))
+      return false;
+    // The cache folder itself, as the XDG rules make it.
+    if (mkdir(folder, 0700) != 0 && errno != EEXIST) return false;
+  }
+  return Append(folder, capacity, "/orbimap2") && OwnFolder(folder) && Append(folder, capacity, "/");
+}
+
 uint32_t SystemTempPath(char* buffer, uint32_t capacity) {
+  char folder[4096];
   const char* dir = std::getenv("TMPDIR");
-  if (!dir || !dir[0]) dir = "/tmp";
+  if (!dir || !dir[0]) {
+    if (!UserCacheFolder(folder, sizeof folder)) return 0;
+    dir = folder;
+  }
   size_t n = std::strlen(dir);
   bool hasSeparator = dir[n - 1] == '/';
   size_t need = n + (hasSeparator ? 0 : 1);

@@ -15,9 +15,32 @@ bool PlatformOpenFile(const char* path, bool forWriting, FileHandle* out) {
                  : CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
+  // Readers take ordinary files only, writers no pipe: both open by name too.
+  const DWORD type = GetFileType(h);
+  if (forWriting ? type == FILE_TYPE_PIPE : type != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    return false;
+  }
   *out = (FileHandle)h;
   return true;
 }
+
+bool PlatformCreateFreshFile(const char* path, FileHandle* out) {
+  if (!path || !out) return false;
+  HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  *out = (FileHandle)h;
+  return true;
+}
+
+bool PlatformReplaceFile(const char* from, const char* to) {
+  return from && to && MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool PlatformRemoveFile(const char* path) { return path && DeleteFileA(path) != 0; }
+
+uint32_t SystemProcessNumber() { return (uint32_t)GetCurrentProcessId(); }
 
 bool PlatformReadFile(FileHandle file, void* buffer, uint32_t count, uint32_t* done) {
   DWORD n = 0;

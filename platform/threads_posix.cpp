@@ -1,5 +1,7 @@
-// Threads on pthreads; the auto-reset events on one process-wide mutex and
-// condition variable, so that a wait may cover any set of events.
+// Threads on pthreads; the auto-reset events on one process-wide mutex, so
+// that a wait may cover any set of events, with a wake-up of each event's
+// own for the threads that wait on it alone and one for waits on any of
+// several.
 
 #include "platform/threads.h"
 
@@ -19,17 +21,19 @@ struct PlatformThread {
 };
 
 struct PlatformEvent {
-  bool signalled;  // guarded by the hub's mutex
+  bool signalled = false;       // guarded by the hub's mutex
+  std::condition_variable set;  // wakes EventWait on this event
 };
 
 namespace {
 
-// Every event shares this lock and wake-up: a set wakes all waiters, and each
-// looks again at the events it waits for. Waits are per tile, so the one lock
-// is never contended for long.
+// Every event shares this lock. A set wakes the threads that wait on that
+// event alone and those that wait on any of several, and each looks again at
+// the events it waits for; a thread waiting on another event alone sleeps
+// on. Waits are per tile, so the one lock is never contended for long.
 struct EventHub {
   std::mutex lock;
-  std::condition_variable changed;
+  std::condition_variable anySet;
 };
 
 EventHub& Hub() {
@@ -91,7 +95,7 @@ size_t CurrentThreadStackSize() {
   return size;
 }
 
-EventHandle EventCreate() { return new (std::nothrow) PlatformEvent{false}; }
+EventHandle EventCreate() { return new (std::nothrow) PlatformEvent(); }
 
 void EventSet(EventHandle event) {
   EventHub& hub = Hub();
@@ -99,7 +103,8 @@ void EventSet(EventHandle event) {
     std::lock_guard<std::mutex> guard(hub.lock);
     event->signalled = true;
   }
-  hub.changed.notify_all();
+  event->set.notify_all();
+  hub.anySet.notify_all();
 }
 
 void EventReset(EventHandle event) {
@@ -112,7 +117,7 @@ void EventClose(EventHandle event) { delete event; }
 void EventWait(EventHandle event) {
   EventHub& hub = Hub();
   std::unique_lock<std::mutex> guard(hub.lock);
-  hub.changed.wait(guard, [event] { return event->signalled; });
+  event->set.wait(guard, [event] { return event->signalled; });
   event->signalled = false;
 }
 
@@ -129,7 +134,7 @@ int32_t EventWaitAny(const EventHandle* events, int32_t count) {
         return i;
       }
     }
-    hub.changed.wait(guard);
+    hub.anySet.wait(guard);
   }
 }
 

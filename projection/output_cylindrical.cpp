@@ -23,7 +23,7 @@ static constexpr double kHammerScale = 5.656854249492384;
 
 // 1 "equirectangular" and 299 "cosine falloff": the plane frame's 1 x 1/2
 // rectangle is the whole sphere, longitude growing to the left.
-void UnprojectEquirectangular(const OutputPoint& pt, const ProjectionView&, MappedPoint&, FaceLookup*,
+void UnprojectEquirectangular(const OutputPoint& pt, const ProjectionView& view, MappedPoint&, FaceLookup*,
                               HandlerResult& out) {
   const float p = static_cast<float>(pt.X + 0.5);
   const float q = static_cast<float>(2.0 * (pt.Y + 0.25));
@@ -32,7 +32,7 @@ void UnprojectEquirectangular(const OutputPoint& pt, const ProjectionView&, Mapp
     return;
   }
   Vec3F d;
-  UvToVectorF(1.0f - p, q, d);
+  UvToVectorF(1.0f - p, q, d, view.uvMemo);
   out.direction = d;
 }
 

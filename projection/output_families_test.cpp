@@ -7,7 +7,6 @@
 
 #include "projection/output_test_support.h"
 
-constexpr float kAny = 99.0f;  // this component is not checked
 constexpr float kHalfRoot2 = 0.70710678f;
 
 // A point is given as the inline plane point (X, Y) of the output's frame,
@@ -31,11 +30,11 @@ static const HandCase kHandCases[] = {
     {"annulus with FOV 0 is all outside", 59, 1.0f, 0.0f, false, 0.4, 0.1, true, 0, 0, 0},
     {"annulus with FOV 90: inner disc outside", 59, 1.0f, 90.0f, false, 0.3, 0.0, true, 0, 0, 0},
     {"annulus with FOV 90: the ring's middle radius is the equator", 59, 1.0f, 90.0f, false, 0.0, -0.39528471, false,
-     kAny, 0.0f, kAny},
+     kAnyComponent, 0.0f, kAnyComponent},
     {"mirror ball rim is straight behind", 2, 1.0f, 90.0f, false, 0.0, 0.5, false, 0.0f, 0.0f, -1.0f},
     {"mirror ball beyond the rim", 2, 1.0f, 90.0f, false, 0.0, 0.51, true, 0, 0, 0},
     {"half-polar centre", 4, 0.5f, 90.0f, false, 0.0, 0.0, false, 0.0f, 0.0f, 1.0f},
-    {"half-polar pole", 4, 0.5f, 90.0f, false, 0.0, -0.2499, false, kAny, 1.0f, kAny},
+    {"half-polar pole", 4, 0.5f, 90.0f, false, 0.0, -0.2499, false, kAnyComponent, 1.0f, kAnyComponent},
     {"half-polar beyond the half disc", 4, 0.5f, 90.0f, false, 0.45, 0.2, true, 0, 0, 0},
     {"Werner centre lies at 15 degrees north", 12, 1.0f, 90.0f, false, 0.0, 0.0, false, 0.0f, 0.25881905f,
      0.96592583f},
@@ -53,7 +52,7 @@ static const HandCase kHandCases[] = {
     {"two circles: left disc centre", 40, 0.5f, 90.0f, false, -0.25, 0.0, false, 0.0f, 0.0f, 1.0f},
     {"two circles: right disc centre looks back", 40, 0.5f, 90.0f, false, 0.25, 0.0, false, 0.0f, 0.0f, -1.0f},
     {"two circles: just beyond the unit rim, inside the margin", 40, 0.5f, 90.0f, false, -0.25 - 0.25 * 1.0002, 0.0,
-     false, kAny, kAny, kAny},
+     false, kAnyComponent, kAnyComponent, kAnyComponent},
     {"two circles: beyond the margin", 40, 0.5f, 90.0f, false, -0.25 - 0.25 * 1.001, 0.0, true, 0, 0, 0},
     {"Omnimax dome centre", 43, 1.0f, 90.0f, false, 0.0, 0.135, false, 0.0f, 0.0f, 1.0f},
     {"Omnimax cut below the centre line", 43, 1.0f, 90.0f, false, 0.0, 0.135 + 0.25, true, 0, 0, 0},
@@ -68,7 +67,7 @@ static const HandCase kHandCases[] = {
     {"cosine falloff maps as equirectangular", 299, 0.5f, 90.0f, false, 0.25, 0.0, false, -1.0f, 0.0f, 0.0f},
     {"Hammer beyond the ellipse", 11, 0.5f, 90.0f, false, 0.0, 0.2501, true, 0, 0, 0},
     {"Mollweide beyond the ellipse", 46, 0.5f, 90.0f, false, 0.0, 0.2501, true, 0, 0, 0},
-    {"Mollweide south pole", 46, 0.5f, 90.0f, false, 0.0, 0.2499999, false, kAny, -1.0f, kAny},
+    {"Mollweide south pole", 46, 0.5f, 90.0f, false, 0.0, 0.2499999, false, kAnyComponent, -1.0f, kAnyComponent},
     {"sinusoidal pole row is outside", 13, 0.5f, 90.0f, false, 0.0, 0.25, true, 0, 0, 0},
     {"sinusoidal beyond the parallel", 13, 0.5f, 90.0f, false, 0.3, 0.15, true, 0, 0, 0},
     {"Wetch centre", 18, 1.0f, 90.0f, true, 0.5, 0.5, false, 0.0f, 0.0f, 1.0f},
@@ -77,8 +76,8 @@ static const HandCase kHandCases[] = {
     {"lozenge beside the diamond", 20, 0.5f, 90.0f, false, 0.35, 0.2, true, 0, 0, 0},
     {"Mercator top row of a square page", 62, 1.0f, 90.0f, true, 0.5, 0.0, false, 0.0f, 0.99627207f, 0.08627808f},
     {"Mercator bottom row of a square page", 62, 1.0f, 90.0f, true, 0.5, 1.0, false, 0.0f, -0.99627207f, 0.08627808f},
-    {"equal-area cylinder top row", 138, 0.3f, 90.0f, true, 0.2, 0.0, false, kAny, 1.0f, kAny},
-    {"equal-area cylinder bottom row", 138, 2.0f, 90.0f, true, 0.7, 1.0, false, kAny, -1.0f, kAny},
+    {"equal-area cylinder top row", 138, 0.3f, 90.0f, true, 0.2, 0.0, false, kAnyComponent, 1.0f, kAnyComponent},
+    {"equal-area cylinder bottom row", 138, 2.0f, 90.0f, true, 0.7, 1.0, false, kAnyComponent, -1.0f, kAnyComponent},
     {"equi tall centre", 81, 2.0f, 90.0f, true, 0.5, 0.5, false, 0.0f, 0.0f, 1.0f},
     {"equi tall a quarter to the right", 81, 2.0f, 90.0f, true, 0.75, 0.5, false, -1.0f, 0.0f, 0.0f},
     // Perspective.
@@ -86,7 +85,7 @@ static const HandCase kHandCases[] = {
     {"rectilinear left edge middle", 14, 1.0f, 90.0f, true, 0.0, 0.5, false, kHalfRoot2, 0.0f, kHalfRoot2},
     {"rectilinear portrait: FOV across the width", 14, 2.0f, 90.0f, true, 0.0, 0.5, false, kHalfRoot2, 0.0f,
      kHalfRoot2},
-    {"triptych middle panel centre line", 57, 1.0f, 53.130102f, true, 0.5, 0.3, false, 0.0f, kAny, kAny},
+    {"triptych middle panel centre line", 57, 1.0f, 53.130102f, true, 0.5, 0.3, false, 0.0f, kAnyComponent, kAnyComponent},
     {"triptych left panel centre", 57, 1.0f, 53.130102f, true, 1.0 / 6.0, 0.5, false, 0.8660254f, 0.0f, -0.5f},
     {"tetraptych second panel centre", 58, 1.0f, 53.130102f, true, 0.375, 0.5, false, -1.0f, 0.0f, 0.0f},
     {"zenith square centre", 171, 0.5f, 90.0f, false, -0.25, 0.0, false, 0.0f, 1.0f, 0.0f},
@@ -106,7 +105,7 @@ static const HandCase kHandCases[] = {
     {"Mercator star centre", 68, 1.0f, 90.0f, false, 0.0, 0.0, false, 0.0f, 0.0f, 1.0f},
     {"Lagrange centre", 69, 1.0f, 90.0f, false, 0.0, 0.0, false, 0.0f, 0.0f, 1.0f},
     {"Lagrange beyond the disc", 69, 1.0f, 90.0f, false, 0.9, 0.9, true, 0, 0, 0},
-    {"Lagrange plus repeats beyond the disc", 89, 1.0f, 90.0f, false, 0.9, 0.9, false, kAny, kAny, kAny},
+    {"Lagrange plus repeats beyond the disc", 89, 1.0f, 90.0f, false, 0.9, 0.9, false, kAnyComponent, kAnyComponent, kAnyComponent},
     {"Lagrange 3-4 centre", 84, 1.0f, 90.0f, false, 0.0, 0.0, false, 0.0f, 0.0f, 1.0f},
     {"semicircle below its diameter", 120, 1.0f, 90.0f, false, 0.0, 0.5, true, 0, 0, 0},
     {"semicircle at its diameter's middle", 120, 1.0f, 90.0f, false, 0.0, 0.4999999, false, 0.0f, -kHalfRoot2,
@@ -126,14 +125,7 @@ TEST(OutputFamilies, HandDerivedCases) {
     ASSERT_TRUE(h.built);
     ASSERT_EQ(h.outside, c.outside);
     if (c.outside) continue;
-    const float expected[3] = {c.x, c.y, c.z};
-    const float got[3] = {h.direction.x, h.direction.y, h.direction.z};
-    for (int32_t k = 0; k < 3; ++k) {
-      if (expected[k] != kAny) {
-        EXPECT_NEAR(got[k], expected[k], 2e-4f) << "component " << k;
-      }
-    }
-    EXPECT_NEAR(std::sqrt(got[0] * got[0] + got[1] * got[1] + got[2] * got[2]), 1.0f, 1e-5f);
+    ExpectUnitDirectionNear(h.direction, c.x, c.y, c.z);
   }
 }
 

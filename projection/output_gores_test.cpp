@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kAny = 99.0f;  // this component is not checked
 constexpr float kHalfRoot2 = 0.70710678f;
 
 // How a case gives its point: the inline plane point (X, Y), the frame
@@ -75,7 +74,7 @@ const HandCase kHandCases[] = {
     {"star 3 centre", 48, 1.0f, 90.0f, kInline, 0.0, 0.096, false, 0.0f, 0.0f, 1.0f},
     {"star 3 disc straight down", 48, 1.0f, 90.0f, kInline, 0.0, (0.3 + 0.192) / 2.0, false, 0.0f, -0.80901699f,
      0.58778525f},
-    {"star 3 upper arm's tip", 48, 1.0f, 90.0f, kInline, 0.0, (-0.9999 + 0.192) / 2.0, false, kAny, kAny, -1.0f},
+    {"star 3 upper arm's tip", 48, 1.0f, 90.0f, kInline, 0.0, (-0.9999 + 0.192) / 2.0, false, kAnyComponent, kAnyComponent, -1.0f},
     {"star 3 beyond the upper arm's tip", 48, 1.0f, 90.0f, kInline, 0.0, (-1.001 + 0.192) / 2.0, true, 0, 0, 0},
     {"star 3 between the lower arms", 48, 1.0f, 90.0f, kInline, 0.0, (0.9 + 0.192) / 2.0, true, 0, 0, 0},
     {"star 5 centre", 49, 1.0f, 90.0f, kInline, 0.0, 0.0475, false, 0.0f, 0.0f, 1.0f},
@@ -93,11 +92,11 @@ const HandCase kHandCases[] = {
     // The unit disc: north pole in the middle, south pole on the rim.
     {"unit disc centre is the north pole", 1042, 1.0f, 90.0f, kInline, 0.0, 0.0, false, 0.0f, 1.0f, 0.0f},
     {"unit disc halfway right is on the equator", 1042, 1.0f, 90.0f, kInline, 0.25, 0.0, false, -1.0f, 0.0f, 0.0f},
-    {"unit disc near the rim", 1042, 1.0f, 90.0f, kInline, 0.0, 0.499, false, kAny, -0.99998f, kAny},
+    {"unit disc near the rim", 1042, 1.0f, 90.0f, kInline, 0.0, 0.499, false, kAnyComponent, -0.99998f, kAnyComponent},
     {"unit disc beyond the rim", 1042, 1.0f, 90.0f, kInline, 0.4, 0.4, true, 0, 0, 0},
     // unFish: the centre column keeps x exactly 0; its latitude range ends
     // at 3 y = pi / 2 (y = 0.53 is beyond, 0.52 within).
-    {"unFish centre column low down", 88, 1.0f, 90.0f, kRaw, 0.5, 0.5 + 0.52 / 0.83689183, false, 0.0f, kAny, kAny},
+    {"unFish centre column low down", 88, 1.0f, 90.0f, kRaw, 0.5, 0.5 + 0.52 / 0.83689183, false, 0.0f, kAnyComponent, kAnyComponent},
     {"unFish beyond 3 y = pi / 2", 88, 1.0f, 90.0f, kRaw, 0.5, 0.5 + 0.53 / 0.83689183, true, 0, 0, 0},
 };
 
@@ -109,14 +108,7 @@ TEST(OutputGores, HandDerivedCases) {
     ASSERT_TRUE(h.built);
     ASSERT_EQ(h.outside, c.outside);
     if (c.outside) continue;
-    const float expected[3] = {c.x, c.y, c.z};
-    const float got[3] = {h.direction.x, h.direction.y, h.direction.z};
-    for (int32_t k = 0; k < 3; ++k) {
-      if (expected[k] != kAny) {
-        EXPECT_NEAR(got[k], expected[k], 2e-4f) << "component " << k;
-      }
-    }
-    EXPECT_NEAR(std::sqrt(got[0] * got[0] + got[1] * got[1] + got[2] * got[2]), 1.0f, 1e-5f);
+    ExpectUnitDirectionNear(h.direction, c.x, c.y, c.z);
   }
 }
 

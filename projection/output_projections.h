@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "nets/poly_net.h"
+#include "projection/sphere/sphere_math.h"
 #include "render/imaging/tiled_image.h"
 
 struct BrickModel;
@@ -23,6 +24,7 @@ struct MappingScratch {
   FaceLookup inputLookup;
   int32_t lastDotIndex;
   int64_t mapCalls;
+  UvSineMemo uvMemo;  // the tile's view points at it
 };
 
 // Lattice position (x, y) at zoom divisor step and pan to the normalised

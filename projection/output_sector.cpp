@@ -19,21 +19,6 @@ constexpr double kEighthTurn = 0.78539816325;
 constexpr double kThornTilt = -0.6154797086703873;
 constexpr double kTurn210 = 3.6651914285982987;
 
-Complex Times(const Complex& a, const Complex& b) {
-  Complex r;
-  return ComplexMul(r, a, b);
-}
-
-Complex Cis(double t) {
-  Complex r;
-  return ComplexCis(r, t);
-}
-
-Complex Power(const Complex& a, double p) {
-  Complex r;
-  return ComplexPowReal(r, a, p);
-}
-
 // A stereographic disc: the point's chart shifted by -1/2 and doubled; the
 // southern half is outside.
 void SectorKind0(const Complex& p, bool& outside, Vec3& dir) {

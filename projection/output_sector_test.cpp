@@ -9,21 +9,13 @@
 #include "nets/poly_net.h"
 #include "projection/output_test_support.h"
 #include "projection/sector_mapping.h"
+#include "projection/sphere/lut_test_image.h"
 #include "projection/sphere/projection_lut.h"
 #include "render/imaging/tiled_image.h"
 
 namespace {
 
 using Cx = std::complex<double>;
-
-struct LutImage {
-  TiledImage image{};
-  LutImage() {
-    ImageInit(&image, nullptr);
-    ImageCreate(&image, 50, 50, kPixelRGBAF, kWrapClamp, false);
-  }
-  ~LutImage() { ImageRelease(&image); }
-};
 
 TEST(SectorLayout, AnIdWithoutALayoutGetsTheDefaults) {
   SectorLayout layout;

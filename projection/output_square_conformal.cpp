@@ -20,21 +20,6 @@ constexpr double kHalfRoot2 = 0.7071067811865476;
 // The -45-degree turn of the Guyou and wide-rect squares, stored a hair off.
 constexpr Complex kTurnGuyou = {0.7071067811865476, -0.707106781186548};
 
-Complex Times(const Complex& a, const Complex& b) {
-  Complex r;
-  return ComplexMul(r, a, b);
-}
-
-Complex Cis(double t) {
-  Complex r;
-  return ComplexCis(r, t);
-}
-
-Complex Power(const Complex& a, double p) {
-  Complex r;
-  return ComplexPowReal(r, a, p);
-}
-
 bool InUnitSquare(const Complex& s) { return s.re >= 0.0 && s.re <= 1.0 && s.im >= 0.0 && s.im <= 1.0; }
 
 // The disc point of the quincunx square s, raised and turned, on the sphere.

@@ -7,6 +7,7 @@
 #include <complex>
 
 #include "projection/output_test_support.h"
+#include "projection/sphere/lut_test_image.h"
 #include "projection/sphere/projection_lut.h"
 #include "projection/square_conformal.h"
 #include "projection/thorn_layout.h"
@@ -15,15 +16,6 @@
 namespace {
 
 using Cx = std::complex<double>;
-
-struct LutImage {
-  TiledImage image{};
-  LutImage() {
-    ImageInit(&image, nullptr);
-    ImageCreate(&image, 50, 50, kPixelRGBAF, kWrapClamp, false);
-  }
-  ~LutImage() { ImageRelease(&image); }
-};
 
 // The handler of the output at the inline plane point (X, Y).
 struct OutputAt {

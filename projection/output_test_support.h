@@ -3,6 +3,8 @@
 // output id, the output point in both plane forms as the per-point mapping
 // builds it, and the handler the registry names behind one call.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -102,4 +104,20 @@ inline double DirectionDistance(const Vec3F& a, const Vec3F& b) {
   const double dy = static_cast<double>(a.y) - b.y;
   const double dz = static_cast<double>(a.z) - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// A component of an expected direction that is not checked.
+constexpr float kAnyComponent = 99.0f;
+
+// The direction is a unit vector with the given components (each within
+// 2e-4, kAnyComponent unchecked).
+inline void ExpectUnitDirectionNear(const Vec3F& got, float x, float y, float z) {
+  const float expected[3] = {x, y, z};
+  const float components[3] = {got.x, got.y, got.z};
+  for (int32_t k = 0; k < 3; ++k) {
+    if (expected[k] != kAnyComponent) {
+      EXPECT_NEAR(components[k], expected[k], 2e-4f) << "component " << k;
+    }
+  }
+  EXPECT_NEAR(std::sqrt(got.x * got.x + got.y * got.y + got.z * got.z), 1.0f, 1e-5f);
 }

@@ -9,6 +9,7 @@
 
 #include "projection/sector_layout.h"
 #include "projection/sphere/rotation.h"
+#include "projection/sphere/sphere_math.h"
 #include "render/imaging/sampler_settings.h"
 
 struct BrickModel;
@@ -105,6 +106,7 @@ struct ProjectionView {
   float dots[kReferenceDotCapacity][3];
   int32_t dotCount;
   int32_t altOutputId;  // the projection whose net the net view shows
+  UvSineMemo* uvMemo;   // the render tile's, for the handlers' UvToVectorF; may be null
 };
 
 // Fills one view from the settings of the render, on the host's thread

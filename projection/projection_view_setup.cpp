@@ -94,11 +94,11 @@ void ViewDefaults(const ViewSettings& settings, bool firstTile, ProjectionView* 
   view->netVertices = 0;
 }
 
-void SetupView(const ViewSettings& settings, bool firstTile, ProjectionView* view, FaceLookup* jobLookup) {
-  const ViewSettings& p = settings;
+namespace {
 
-  // Zoom and pan, the shared tables, the copied ids.
-  SetViewZoomPan(settings, view);
+// Zoom and pan, the shared tables and the ids copied as they are.
+void SetViewTablesAndIds(const ViewSettings& p, ProjectionView* view) {
+  SetViewZoomPan(p, view);
   view->mappingMode = kMappingOrdinary;
   view->curveTable = p.curveTable;
   view->mollweideTable = p.mollweideTable;
@@ -106,13 +106,11 @@ void SetupView(const ViewSettings& settings, bool firstTile, ProjectionView* vie
   view->mirrors = p.mirrors;
   view->altOutputId = p.altOutputId;
   view->flip = p.flip;
+}
 
-  if (p.viewDefaults != 0) {
-    ViewDefaults(settings, firstTile, view);
-    return;
-  }
-
-  // Angles; the shift lens turns its latitude into a lens shift.
+// Angles, colours and the rotation; the shift lens turns its latitude into
+// a lens shift.
+void SetViewAngles(const ViewSettings& p, ProjectionView* view) {
   view->fov = p.fov;
   view->latitude = p.latitude;
   view->longitude = p.longitude;
@@ -124,21 +122,15 @@ void SetupView(const ViewSettings& settings, bool firstTile, ProjectionView* vie
     view->lensShift = PortableTan(l);
     view->latitude = 0.0f;
   }
-
   SetColour(view->tabColour, p.tabColour);
   SetColour(view->backdropColour, p.backdropColour);
   SetColour(view->lineColour, p.lineColour);
+}
 
-  // Links, ids and the rotation.
-  LinkViewNets(settings, firstTile, view);
-  view->inputId = p.inputId;
-  view->outputId = p.outputId;
-  BuildRotationMatrix(view->longitude, view->latitude, view->spin, view->rotation);
-
-  view->hemisphereMode = p.anamorphosis != 0 ? kHemisphereBeforeRotation : kHemisphereNone;
-
-  // The page net of net outputs and of the multi-view layouts; only the
-  // first tile of a job builds it, while no worker reads it.
+// The page net of net outputs and of the multi-view layouts, and the frame
+// a net output takes from its page fit. Only the first tile of a job builds
+// a net, while no worker reads it.
+void BuildViewNets(const ViewSettings& p, bool firstTile, ProjectionView* view) {
   const OutputRow& output = OutputRowOf(view->outputId);
   const int32_t netId = output.family == kFamilyFaceMap ? view->altOutputId : view->outputId;
   ShapeDescriptor shape;
@@ -173,50 +165,76 @@ void SetupView(const ViewSettings& settings, bool firstTile, ProjectionView* vie
     EnsureNet(output.viewsFrom, views, net, view->outAspect, tabSize, kFitToPage, 0.0f, kNetModeWhole,
               p.bufferProcs, fineDetail);
   }
+}
 
+// The hemisphere squash, the lens scales (capped short of the infinite
+// tangent) and the mapping modes of the brick preview and the net view.
+void SetViewProjection(const ViewSettings& p, ProjectionView* view) {
+  const OutputRow& output = OutputRowOf(view->outputId);
   view->falseColourFaces = view->hasNet && p.faces != 0 ? 1 : 0;
-  if (!view->hasNet || net == nullptr) {
-    SetupProjectionFrame(net, view->frame, view->outAspect, view, p.anamorphosis, view->fov);
+  if (!view->hasNet || view->pageNet == nullptr) {
+    SetupProjectionFrame(view->pageNet, view->frame, view->outAspect, view, p.anamorphosis, view->fov);
   } else if (p.anamorphosis != 0) {
     view->hemisphereMode = kHemisphereNet;
   }
-
-  // Lens scales, capped short of the infinite tangent.
   view->lensScale = 2.0f * PortableTan(std::fmin(view->fov / 180.0f, 0.999f) * kPiF / 2.0f);
   view->lensScaleHalf = 2.0f * PortableTan(std::fmin(view->fov / 360.0f, 0.999f) * kPiF / 2.0f);
-
-  // The mapping modes of the brick preview and the net view.
   if (view->outputId == kOutputTetraTile && p.anamorphosis != 0) view->hemisphereMode = kHemisphereBeforeRotation;
   if (output.family == kFamilyBrickPreview) view->mappingMode = kMappingBrickPreview;
   if (output.family == kFamilyFaceMap) {
     view->mappingMode = kMappingNetView;
     view->falseColourFaces = 1;
   }
+}
 
-  // The job's output-net lookup.
-  if (jobLookup != nullptr) {
-    jobLookup->outputProjection = view->outputId;
-    jobLookup->tileScale = PortablePow(2.0f, view->fov * 5.0f / 180.0f);
-    jobLookup->squashMode = view->hemisphereMode;
-  }
+// The job's output-net lookup: its projection, tile scale and squash.
+void SetJobLookup(const ProjectionView& view, FaceLookup* jobLookup) {
+  if (jobLookup == nullptr) return;
+  jobLookup->outputProjection = view.outputId;
+  jobLookup->tileScale = PortablePow(2.0f, view.fov * 5.0f / 180.0f);
+  jobLookup->squashMode = view.hemisphereMode;
+}
 
-  // Transparency and the overlays.
+// Transparency and the overlays.
+void SetViewOverlays(const ViewSettings& p, ProjectionView* view) {
   view->keepTransparency = p.forceTransparency != 0 || p.transparentGaps != 0 ? 1 : 0;
   view->transparentGaps = static_cast<uint8_t>(p.transparentGaps & 0xFF);
-  ClearTransparencyUnlessWritable(settings, view);
+  ClearTransparencyUnlessWritable(p, view);
   view->graticule = p.grid2 != 1 ? 1 : 0;
   view->grid2 = p.grid2;
   view->fov = p.fov;
   view->edges = static_cast<uint8_t>(p.edges & 0xFF);
   view->indicatrix = static_cast<uint8_t>(p.indicatrix & 0xFF);
-  view->netVertices = net != nullptr && net->discCount >= 1 ? 1 : 0;
+  view->netVertices = view->pageNet != nullptr && view->pageNet->discCount >= 1 ? 1 : 0;
   if (view->indicatrix) BuildReferenceDots(view);
+}
 
-  // Sector outputs drawn from a net are framed by their canvas.
+// Sector outputs drawn from a net are framed by their canvas.
+void FrameSectorNetOutput(ProjectionView* view) {
   SectorLayoutFor(view->outputId, view->sector);
-  if (HasSectorNetShape(view->outputId)) {
-    const double* c = view->sector.canvas;
-    SetPlaneFrame(view->frame, view->outAspect, c[0] * 0.001 - 0.5, c[1] * 0.001 - 0.5, c[2] * 0.001 - 0.5,
-                  c[3] * 0.001 - 0.5);
+  if (!HasSectorNetShape(view->outputId)) return;
+  const double* c = view->sector.canvas;
+  SetPlaneFrame(view->frame, view->outAspect, c[0] * 0.001 - 0.5, c[1] * 0.001 - 0.5, c[2] * 0.001 - 0.5,
+                c[3] * 0.001 - 0.5);
+}
+
+}  // namespace
+
+void SetupView(const ViewSettings& settings, bool firstTile, ProjectionView* view, FaceLookup* jobLookup) {
+  SetViewTablesAndIds(settings, view);
+  if (settings.viewDefaults != 0) {
+    ViewDefaults(settings, firstTile, view);
+    return;
   }
+  SetViewAngles(settings, view);
+  LinkViewNets(settings, firstTile, view);
+  view->inputId = settings.inputId;
+  view->outputId = settings.outputId;
+  BuildRotationMatrix(view->longitude, view->latitude, view->spin, view->rotation);
+  view->hemisphereMode = settings.anamorphosis != 0 ? kHemisphereBeforeRotation : kHemisphereNone;
+  BuildViewNets(settings, firstTile, view);
+  SetViewProjection(settings, view);
+  SetJobLookup(*view, jobLookup);
+  SetViewOverlays(settings, view);
+  FrameSectorNetOutput(view);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/float_convert.h"
 #include "projection/mapped_point.h"
 #include "projection/output_ids.h"
 #include "projection/output_projections.h"
@@ -151,8 +152,8 @@ void SampleFromCorners(CellWork& w, bool anisotropic, float sample[4], MappedPoi
   } else {
     SampleMipFromNeighbours(uBL, vBL, uTR, vTR, uBR, vBR, meanU, meanV, image, sample, w.sharpen, settings);
   }
-  point.inputFloorU = static_cast<int32_t>(std::floor(uBR));
-  point.inputFloorV = static_cast<int32_t>(std::floor(vBR));
+  point.inputFloorU = FloorToInt32(uBR);
+  point.inputFloorV = FloorToInt32(vBR);
 }
 
 // Sub-sample (i, j) of the pattern, re-mapped at its own position.
@@ -190,8 +191,8 @@ void SampleSubpixel(CellWork& w, int32_t i, int32_t j, float sample[4], MappedPo
   if (point.special) {
     SpecialPointColour(point, view, sample);
   } else {
-    point.inputFloorU = static_cast<int32_t>(std::floor(point.inputU));
-    point.inputFloorV = static_cast<int32_t>(std::floor(point.inputV));
+    point.inputFloorU = FloorToInt32(point.inputU);
+    point.inputFloorV = FloorToInt32(point.inputV);
     settings.pointSample = 0;
     SampleAnisotropic(d[0], d[1], d[2], d[3], point.inputU, point.inputV, kFootprintFull, image, sample, w.sharpen,
                       settings);
@@ -210,11 +211,14 @@ void RenderCellSamples(CellWork& w, double a0, double b0, int32_t mode, float rg
   // The seam crossings start at 0; only the pattern keeps the corner flags.
   context.topX = context.bottomX = context.leftY = context.rightY = 0.0f;
   if (mode != kSamplePattern) context.flags = 0;
-  // The pattern of the flags and an empty footprint cache.
+  // The pattern of the flags, and for the re-mapped sub-samples an empty
+  // footprint cache (the other modes do not use it).
   w.pattern = PatternForFlags(context.flags, a0, b0);
-  for (int32_t s = 0; s < kFootprintSlots; ++s) {
-    w.cache.key[s] = kUnsetKey;
-    std::fill(w.cache.d[s], w.cache.d[s] + 4, 0.0f);
+  if (mode == kSamplePattern || mode == kSampleSubpixelSingle) {
+    for (int32_t s = 0; s < kFootprintSlots; ++s) {
+      w.cache.key[s] = kUnsetKey;
+      std::fill(w.cache.d[s], w.cache.d[s] + 4, 0.0f);
+    }
   }
   // Every sample of the pattern, shaded and summed by its alpha.
   double n = 0.0;
@@ -362,14 +366,25 @@ void RenderCellAdaptive(CellWork& w, float rgbaOut[4]) {
 
 void ReadCorner(const ProjectionView* view, int32_t x, int32_t y, int32_t& status, int32_t& region,
                 int32_t& out) {
-  status = GetCellStatus(x, y, view);
-  region = GetCellRegion(x, y, view);
-  out = GetCellOutOfRange(x, y, view);
+  const MappedPoint* cell = CellAt(x, y, view);
+  status = cell != nullptr ? cell->status : kNoCellStatus;
+  region = cell != nullptr ? cell->region : kNoCellRegion;
+  out = cell != nullptr ? cell->outOfRange : 0;
 }
 
 // A cell's line weight as the alpha of its line: 0..1, and 0 for a weight
 // that is not a number.
 float LineAlpha(float weight) { return weight > 0.0f ? std::fmin(weight, 1.0f) : 0.0f; }
+
+// A finished colour into its cell and, for a pixel of the tile rectangle,
+// into the tile's packed colours.
+void StoreColour(RenderTile* job, int32_t x, int32_t y, const float rgba[4]) {
+  SetCellRGBA(x, y, &job->views[0], rgba);
+  const VRect& tile = job->plan.tileRect;
+  if (job->colours == nullptr || x >= tile.right || y >= tile.bottom) return;
+  float* packed = job->colours + (static_cast<int64_t>(y - tile.top) * (tile.right - tile.left) + (x - tile.left)) * 4;
+  for (int32_t c = 0; c < 4; ++c) packed[c] = rgba[c];
+}
 
 float KeyOf(int32_t status, int32_t region, int32_t out) {
   return static_cast<float>(region) * 0.707192f + static_cast<float>(status) + static_cast<float>(out) * 3.1415925f;
@@ -565,7 +580,7 @@ void RenderTileCells(RenderTile* job) {
         CompositeOver(rgba, backdrop);
         std::copy(backdrop, backdrop + 4, rgba);
       }
-      SetCellRGBA(x, y, view, rgba);
+      StoreColour(job, x, y, rgba);
     }
   }
   // The edge pass: edge lines laid over the finished cells, backdrop
@@ -578,7 +593,7 @@ void RenderTileCells(RenderTile* job) {
         float rgba[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         GetCellRGBA(x, y, view, rgba);
         CompositeOver(line, rgba);
-        SetCellRGBA(x, y, view, rgba);
+        StoreColour(job, x, y, rgba);
       }
     }
   }

@@ -11,6 +11,17 @@ struct PolyNet;
 struct RenderTile;
 struct TiledImage;
 
+// What the frame's preparation of a finished tile's colours depends on,
+// taken on the host's thread when the render starts (the renderer only
+// passes it on).
+struct TileColourRule {
+  int32_t outputMode;
+  int32_t glue;
+  bool isFloat;
+  bool grey;
+  bool editableTransparency;
+};
+
 struct RenderSettings {
   ViewSettings view;
   int32_t previewQuality;
@@ -27,4 +38,9 @@ struct RenderSettings {
   // The frame's part of a finished tile that the host delivered: its cells
   // composited into the image the render writes. Host's thread.
   void (*handOverTile)(const RenderTile& tile);
+  // The frame's part of a finished tile that needs nothing of the host, on
+  // the tile's worker before the hand-over: its packed colours prepared by
+  // colourRule. Null: the hand-over does all of it.
+  void (*prepareTileColours)(RenderTile& tile);
+  TileColourRule colourRule;
 };

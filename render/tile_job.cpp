@@ -26,7 +26,7 @@ void RunTileHook(TileJob* job) {
 // The frame composites a handed-over tile; the counts are taken around it.
 void HandOverTileHook(TileJob* job) {
   RenderTile* tile = RenderTileOf(job);
-  if (tile == nullptr || tile->views == nullptr || tile->views[0].cells == nullptr) return;
+  if (tile == nullptr || tile->views == nullptr || tile->views[0].cells == nullptr || tile->colours == nullptr) return;
   const auto start = std::chrono::steady_clock::now();
   if (tile->settings->handOverTile != nullptr) tile->settings->handOverTile(*tile);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -70,7 +70,10 @@ RenderTile* MakeRenderTile(const TilingPlan& plan, const RenderSettings* setting
     return nullptr;
   }
   tile->viewCount = count;
-  if (!AllocCellGrids(tile, 0, count)) {
+  const VRect& rect = plan.tileRect;
+  const int64_t pixels = static_cast<int64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+  tile->colours = pixels > 0 && pixels <= INT32_MAX / 16 ? new (std::nothrow) float[pixels * 4] : nullptr;
+  if (tile->colours == nullptr || !AllocCellGrids(tile, 0, count)) {
     FreeRenderTile(tile);
     return nullptr;
   }
@@ -122,6 +125,7 @@ void SetupRenderViews(RenderTile* tile) {
   SetViewOutputSize(tile->settings->view, view);
   InitSamplerSettings(view->samplerSettings);
   SetupView(tile->settings->view, tile->plan.tileIndex == 0, view, &tile->mapping.outputLookup);
+  view->uvMemo = &tile->mapping.uvMemo;
 }
 
 void FreeCellGrids(RenderTile* tile) {
@@ -139,6 +143,7 @@ void FreeRenderTile(RenderTile* tile) {
   // The sweep entries the tile's lookups built on its worker.
   FreeFaceSweeps(&tile->mapping.outputLookup, &tile->mapping.inputLookup);
   FreeCellGrids(tile);
+  delete[] tile->colours;
   delete[] tile->views;
   delete[] tile->grids;
   delete tile;
@@ -148,6 +153,11 @@ void RenderJobViews(RenderTile* tile) {
   if (tile->views == nullptr || tile->views[0].cells == nullptr) return;
   for (int32_t i = 0; i < ViewsPerJob(); ++i) MapTileLattice(&tile->views[i], tile);
   RenderTileCells(tile);
+  // The frame's part that needs nothing of the host, here on the worker.
+  if (tile->colours != nullptr && tile->settings->prepareTileColours != nullptr) {
+    tile->settings->prepareTileColours(*tile);
+    tile->coloursPrepared = true;
+  }
 }
 
 void MapTileLattice(ProjectionView* view, RenderTile* tile) {
@@ -165,55 +175,3 @@ void ClearTileCells(RenderTile* tile) {
   for (int32_t y = rect.top; y < rect.bottom; ++y)
     for (int32_t x = rect.left; x < rect.right; ++x) ClearCellPlanes(x, y, &tile->views[0]);
 }
-
-void SetCellRGBA(int32_t x, int32_t y, const ProjectionView* view, const float rgba[4]) {
-  if (MappedPoint* cell = CellAt(x, y, view))
-    for (int32_t c = 0; c < 4; ++c) cell->rgba[c] = rgba[c];
-}
-
-void GetCellRGBA(int32_t x, int32_t y, const ProjectionView* view, float rgba[4]) {
-  if (const MappedPoint* cell = CellAt(x, y, view))
-    for (int32_t c = 0; c < 4; ++c) rgba[c] = cell->rgba[c];
-}
-
-float GetCellEdgeWeight(int32_t x, int32_t y, const ProjectionView* view) {
-  const MappedPoint* cell = CellAt(x, y, view);
-  return cell != nullptr ? cell->lineWeight[0] : 0.0f;
-}
-void SetCellEdgeWeight(int32_t x, int32_t y, const ProjectionView* view, float w) {
-  if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[0] = w;
-}
-float GetCellGridWeight(int32_t x, int32_t y, const ProjectionView* view) {
-  const MappedPoint* cell = CellAt(x, y, view);
-  return cell != nullptr ? cell->lineWeight[1] : 0.0f;
-}
-void SetCellGridWeight(int32_t x, int32_t y, const ProjectionView* view, float w) {
-  if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[1] = w;
-}
-float GetCellContourWeight(int32_t x, int32_t y, const ProjectionView* view) {
-  const MappedPoint* cell = CellAt(x, y, view);
-  return cell != nullptr ? cell->lineWeight[2] : 0.0f;
-}
-void SetCellContourWeight(int32_t x, int32_t y, const ProjectionView* view, float w) {
-  if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[2] = w;
-}
-void ClearCellPlanes(int32_t x, int32_t y, const ProjectionView* view) {
-  if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[0] = cell->lineWeight[1] = cell->lineWeight[2] = 0.0f;
-}
-
-#define OM_CELL_GETTER(name, type, field, fallback)                           \
-  type name(int32_t x, int32_t y, const ProjectionView* view) {               \
-    const MappedPoint* cell = CellAt(x, y, view);                             \
-    return cell != nullptr ? cell->field : (fallback);                        \
-  }
-OM_CELL_GETTER(GetCellGridU, float, gridU, 0.0f)
-OM_CELL_GETTER(GetCellGridV, float, gridV, 0.0f)
-OM_CELL_GETTER(GetCellDotDistance, float, dotDistance, 0.0f)
-OM_CELL_GETTER(GetCellVertexDistance, float, vertexDistance, 0.0f)
-OM_CELL_GETTER(GetCellVertexFlag, int32_t, vertexFlag, 0)
-OM_CELL_GETTER(GetCellInputU, float, inputU, 0.0f)
-OM_CELL_GETTER(GetCellInputV, float, inputV, 0.0f)
-OM_CELL_GETTER(GetCellStatus, int32_t, status, kNoCellStatus)
-OM_CELL_GETTER(GetCellRegion, int32_t, region, kNoCellRegion)
-OM_CELL_GETTER(GetCellOutOfRange, int32_t, outOfRange, 0)
-#undef OM_CELL_GETTER

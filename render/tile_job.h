@@ -31,6 +31,11 @@ struct RenderTile {
   ProjectionView* views;   // owned; viewCount of them
   CellGrid* grids;         // owned; one per view
   int32_t viewCount;
+  // The finished colour of every pixel of the tile rectangle, four floats
+  // (RGBA) per pixel, row after row: what the worker hands over, stored by
+  // the cell renderer beside the cells' own. Owned; may be null.
+  float* colours;
+  bool coloursPrepared;  // the settings' prepareTileColours has run on them
 };
 
 int32_t ViewsPerJob();
@@ -82,27 +87,53 @@ inline MappedPoint* CellAt(int32_t x, int32_t y, const ProjectionView* view) {
   return &grid->cells[static_cast<int64_t>(row) * grid->width + column];
 }
 
-// Cell accessors: setters do nothing and getters answer the default given
-// for a point without a cell.
-void SetCellRGBA(int32_t x, int32_t y, const ProjectionView* view, const float rgba[4]);
-void GetCellRGBA(int32_t x, int32_t y, const ProjectionView* view, float rgba[4]);  // unchanged outside
-float GetCellEdgeWeight(int32_t x, int32_t y, const ProjectionView* view);         // 0
-void SetCellEdgeWeight(int32_t x, int32_t y, const ProjectionView* view, float w);
-float GetCellGridWeight(int32_t x, int32_t y, const ProjectionView* view);  // 0
-void SetCellGridWeight(int32_t x, int32_t y, const ProjectionView* view, float w);
-float GetCellContourWeight(int32_t x, int32_t y, const ProjectionView* view);  // 0
-void SetCellContourWeight(int32_t x, int32_t y, const ProjectionView* view, float w);
-void ClearCellPlanes(int32_t x, int32_t y, const ProjectionView* view);
-float GetCellGridU(int32_t x, int32_t y, const ProjectionView* view);           // 0
-float GetCellGridV(int32_t x, int32_t y, const ProjectionView* view);           // 0
-float GetCellDotDistance(int32_t x, int32_t y, const ProjectionView* view);     // 0
-float GetCellVertexDistance(int32_t x, int32_t y, const ProjectionView* view);  // 0
-int32_t GetCellVertexFlag(int32_t x, int32_t y, const ProjectionView* view);    // 0
-float GetCellInputU(int32_t x, int32_t y, const ProjectionView* view);          // 0
-float GetCellInputV(int32_t x, int32_t y, const ProjectionView* view);          // 0
-int32_t GetCellStatus(int32_t x, int32_t y, const ProjectionView* view);        // -10003
-int32_t GetCellRegion(int32_t x, int32_t y, const ProjectionView* view);        // -10002
-int32_t GetCellOutOfRange(int32_t x, int32_t y, const ProjectionView* view);    // 0
-
 constexpr int32_t kNoCellStatus = -10003;
 constexpr int32_t kNoCellRegion = -10002;
+
+// Cell accessors: setters do nothing and getters answer the default given
+// for a point without a cell. Inline, as CellAt: the renderer reads the
+// corners of every pixel through them.
+inline void SetCellRGBA(int32_t x, int32_t y, const ProjectionView* view, const float rgba[4]) {
+  if (MappedPoint* cell = CellAt(x, y, view))
+    for (int32_t c = 0; c < 4; ++c) cell->rgba[c] = rgba[c];
+}
+// Leaves rgba unchanged outside.
+inline void GetCellRGBA(int32_t x, int32_t y, const ProjectionView* view, float rgba[4]) {
+  if (const MappedPoint* cell = CellAt(x, y, view))
+    for (int32_t c = 0; c < 4; ++c) rgba[c] = cell->rgba[c];
+}
+inline void SetCellLineWeight(int32_t x, int32_t y, const ProjectionView* view, int32_t line, float w) {
+  if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[line] = w;
+}
+inline void ClearCellPlanes(int32_t x, int32_t y, const ProjectionView* view) {
+  if (MappedPoint* cell = CellAt(x, y, view)) cell->lineWeight[0] = cell->lineWeight[1] = cell->lineWeight[2] = 0.0f;
+}
+inline void SetCellEdgeWeight(int32_t x, int32_t y, const ProjectionView* view, float w) {
+  SetCellLineWeight(x, y, view, 0, w);
+}
+inline void SetCellGridWeight(int32_t x, int32_t y, const ProjectionView* view, float w) {
+  SetCellLineWeight(x, y, view, 1, w);
+}
+inline void SetCellContourWeight(int32_t x, int32_t y, const ProjectionView* view, float w) {
+  SetCellLineWeight(x, y, view, 2, w);
+}
+
+#define OM_CELL_GETTER(name, type, field, fallback)                     \
+  inline type name(int32_t x, int32_t y, const ProjectionView* view) {  \
+    const MappedPoint* cell = CellAt(x, y, view);                       \
+    return cell != nullptr ? cell->field : (fallback);                  \
+  }
+OM_CELL_GETTER(GetCellEdgeWeight, float, lineWeight[0], 0.0f)
+OM_CELL_GETTER(GetCellGridWeight, float, lineWeight[1], 0.0f)
+OM_CELL_GETTER(GetCellContourWeight, float, lineWeight[2], 0.0f)
+OM_CELL_GETTER(GetCellGridU, float, gridU, 0.0f)
+OM_CELL_GETTER(GetCellGridV, float, gridV, 0.0f)
+OM_CELL_GETTER(GetCellDotDistance, float, dotDistance, 0.0f)
+OM_CELL_GETTER(GetCellVertexDistance, float, vertexDistance, 0.0f)
+OM_CELL_GETTER(GetCellVertexFlag, int32_t, vertexFlag, 0)
+OM_CELL_GETTER(GetCellInputU, float, inputU, 0.0f)
+OM_CELL_GETTER(GetCellInputV, float, inputV, 0.0f)
+OM_CELL_GETTER(GetCellStatus, int32_t, status, kNoCellStatus)
+OM_CELL_GETTER(GetCellRegion, int32_t, region, kNoCellRegion)
+OM_CELL_GETTER(GetCellOutOfRange, int32_t, outOfRange, 0)
+#undef OM_CELL_GETTER

@@ -24,6 +24,12 @@ struct ScriptKeyInfo {
   ScriptValueKind read;    // kind read at start
   ScriptValueKind written; // kind written at finish
   ScriptCode enumType;     // for kScriptEnumerated
+  // The range of a number's value (an angle's, the brick layers', the
+  // colour set's bits); both 0 for keys without one. Booleans, colours and
+  // enumerations have the range of their kind.
+  float minimum = 0.0f;
+  float maximum = 0.0f;
+  const char* unit = "";   // what the value counts ("degrees", "pixels"), "" when nothing
 };
 
 constexpr int32_t kScriptKeyCount = 45;

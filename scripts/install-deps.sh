@@ -7,6 +7,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libtiff-dev
   g++-mingw-w64-x86-64-posix wine wine64 xvfb
   imagemagick proj-bin jpeginfo exiv2 libimage-exiftool-perl admesh
+  ffmpeg python3-psd-tools
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -20,6 +20,7 @@
 #include "export/codec/test_outside_tools.h"
 #include "platform/test_folder.h"
 #include "render/imaging/pixel_access.h"
+#include "render/imaging/test_image.h"
 #include "render/imaging/tiled_image.h"
 
 namespace {
@@ -80,24 +81,6 @@ std::string SavedStream(const std::vector<uint8_t>& bytes, const char* name) {
   const std::string path = TestFolder() + "/" + name;
   WriteBytesToFile(path, bytes);
   return path;
-}
-
-// Peak signal-to-noise ratio of the colour channels of two RGBA8 images.
-double Psnr(const TiledImage* a, const TiledImage* b) {
-  double sum = 0.0;
-  int64_t n = 0;
-  for (int32_t y = 0; y < a->levelHeight[0]; ++y)
-    for (int32_t x = 0; x < a->levelWidth[0]; ++x) {
-      uint32_t p[4], q[4];
-      ImageGetRGBA8(x, y, a, 0, &p[0], &p[1], &p[2], &p[3]);
-      ImageGetRGBA8(x, y, b, 0, &q[0], &q[1], &q[2], &q[3]);
-      for (int c = 0; c < 3; ++c) {
-        const double d = static_cast<double>(p[c]) - static_cast<double>(q[c]);
-        sum += d * d;
-        ++n;
-      }
-    }
-  return sum == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 * static_cast<double>(n) / sum);
 }
 
 // A one-component (greyscale) stream made by the library itself.
@@ -320,7 +303,7 @@ TEST(JpegCodec, IccProfilesAreCutIntoChunksOf65519Bytes) {
     // The decoder skips the big markers across its 4096-byte reads.
     ImagePtr back = NewImage(16, 16, kPixelRGBA8);
     EXPECT_EQ(DecompressJpegToImage(back.get(), RectOf(16, 16), stream.data(), stream.size()), kJpegOk);
-    EXPECT_GT(Psnr(back.get(), image.get()), 35.0);
+    EXPECT_GT(ImagePsnr(back.get(), image.get()), 35.0);
   }
 }
 
@@ -331,7 +314,7 @@ TEST(JpegCodec, RoundTripResemblesThePictureAndReadsEverywhere) {
     const std::vector<uint8_t> stream = EncodeWhole(image.get(), quality);
     ImagePtr back = NewImage(300, 200, kPixelRGBA8);
     ASSERT_EQ(DecompressJpegToImage(back.get(), RectOf(300, 200), stream.data(), stream.size()), kJpegOk);
-    EXPECT_GT(Psnr(back.get(), image.get()), quality == 80 ? 38.0 : 30.0);
+    EXPECT_GT(ImagePsnr(back.get(), image.get()), quality == 80 ? 38.0 : 30.0);
     if (!OutsideToolAvailable("identify")) continue;
     const std::string path = SavedStream(stream, quality == 80 ? "q80.jpg" : "q40.jpg");
     const std::string info = RunOutsideTool("identify -format '%w %h %[jpeg:sampling-factor]' '" + path + "'");

@@ -59,13 +59,20 @@ Scenario* gScenario = nullptr;
 HWND Dialog() { return static_cast<HWND>(gDialogRunState.mainWindow); }
 HWND Item(int32_t id) { return GetDlgItem(Dialog(), id); }
 
+HWND OwnedDialog(const char* title = nullptr);
+
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
   Scenario* s = gScenario;
   // A step that runs a modal loop of its own sees no further ticks.
   if (s == nullptr || s->busy) return;
   if (GetTickCount() - s->started > kScenarioTimeout) {
-    if (!s->timedOut && Dialog() != nullptr) PostMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kIdCancel, 0), 0);
-    s->timedOut = true;
+    // The windows over the dialog are cancelled first, one a tick.
+    if (HWND top = OwnedDialog()) {
+      PostMessageA(top, WM_COMMAND, IDCANCEL, 0);
+    } else if (!s->timedOut && Dialog() != nullptr) {
+      PostMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kIdCancel, 0), 0);
+      s->timedOut = true;
+    }
     return;
   }
   if (s->next >= s->steps.size()) return;
@@ -210,19 +217,24 @@ void CaptureDisplay(const std::string& path) {
   ADD_FAILURE() << "no picture of the display in " << path;
 }
 
-// The top-level dialog windows the dialog owns, other than those named.
-HWND OwnedDialog() {
+// A shown top-level dialog window that the dialog owns (with the title,
+// when one is given).
+HWND OwnedDialog(const char* title) {
   struct Search {
     HWND owner;
+    const char* title;
     HWND found;
-  } search = {Dialog(), nullptr};
+  } search = {Dialog(), title, nullptr};
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND window, LPARAM context) -> BOOL {
         Search* s = reinterpret_cast<Search*>(context);
         char name[16] = {};
         GetClassNameA(window, name, sizeof name);
-        if (std::string(name) == "#32770" && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == s->owner) {
+        char caption[64] = {};
+        GetWindowTextA(window, caption, sizeof caption);
+        if (std::string(name) == "#32770" && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == s->owner &&
+            (s->title == nullptr || std::string(caption) == s->title)) {
           s->found = window;
           return FALSE;
         }
@@ -463,11 +475,19 @@ TEST_F(DialogWindow, SubDialogsAreOwnedByTheDialogAndOpenOnce) {
         Click(GetDlgItem(options, IDOK));
         return true;
       },
+      // OK stored the size; the Save dialog that follows is cancelled.
       [&] {
-        EXPECT_EQ(OwnedDialog(), nullptr);
+        HWND save = OwnedDialog("Save a PSD file");
+        if (save == nullptr) return false;
+        EXPECT_EQ(gDialogRunState.optionDialogWindow[0], nullptr);
         EXPECT_EQ(gParams->psdSizeMode, 2);
         EXPECT_EQ(gParams->psdWidth, 1000);
         EXPECT_EQ(gParams->psdHeight, 500);
+        PostMessageA(save, WM_COMMAND, IDCANCEL, 0);
+        return true;
+      },
+      [&] {
+        if (OwnedDialog() != nullptr) return false;
         shown_ = Displays();
         Click(Item(kIdBackdropColour));
         return true;

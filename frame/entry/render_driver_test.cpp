@@ -129,6 +129,44 @@ TEST(Render, ATurnedRenderGivesTheSamePixelsOnEveryTarget) {
   EXPECT_LE(worst, 1);
 }
 
+// Whole renders of several tiles that must keep every bit: the fast paths of
+// the render (packed tile colours, the sine memo, the vector sums of the
+// sampler, the slots' threads) must give what the plain code gave. The
+// checksums are FNV-1a over the result's samples, taken before those paths
+// existed; ORBIMAP_PRINT_RENDER_CHECKSUMS prints them anew.
+uint64_t Checksum(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+TEST(Render, RendersKeepTheirChecksums) {
+  struct Case {
+    const char* name;
+    int32_t depth;
+    std::vector<std::string> settings;
+    uint64_t checksum;
+  };
+  const Case cases[] = {
+      {"equirectangular turned", 8, {"latitude=20", "longitude=30", "spin=10"}, 0xc2ce46e77d228c74ull},
+      {"equirectangular turned, 16 bits", 16, {"latitude=20", "longitude=30", "spin=10"}, 0x8ef4fd82178df40dull},
+      {"little planet", 8, {"output=stereographic", "latitude=-90", "FOV=110"}, 0x6762de4b94ab3a8eull},
+      {"Mollweide", 8, {"output=Mollweide", "longitude=30"}, 0x9e911ebaabac5f7dull},
+      {"mirror ball", 8, {"output=mirror ball", "latitude=20"}, 0x36408988b764368bull},
+      {"gores", 8, {"output=gores: 12", "latitude=10", "spin=20"}, 0x36415a33ac019f32ull},
+      {"rectilinear", 8, {"output=rectilinear", "latitude=-30", "FOV=100"}, 0x1d4ecccc07afb84eull},
+  };
+  const bool print = std::getenv("ORBIMAP_PRINT_RENDER_CHECKSUMS") != nullptr;
+  for (const Case& c : cases) {
+    HostSession session;
+    session.image = SmoothPanoramaImage(512, 256, 3, false, c.depth);
+    ASSERT_TRUE(RunScripted(session, c.settings).ok) << c.name;
+    const uint64_t checksum = Checksum(session.image.pixels);
+    if (print) std::printf("%s: 0x%016llxull\n", c.name, static_cast<unsigned long long>(checksum));
+    EXPECT_EQ(checksum, c.checksum) << c.name;
+  }
+}
+
 TEST(Render, TransparencyAndTheSelectionAreHonouredAtEveryDepth) {
   for (const int32_t depth : {8, 16, 32}) {
     SCOPED_TRACE(testing::Message() << "depth " << depth);
@@ -190,6 +228,33 @@ void ExpectSameView(const HostView& a, const HostView& b) {
   EXPECT_EQ(a.panX, b.panX);
   EXPECT_EQ(a.panY, b.panY);
   EXPECT_EQ(a.mode, b.mode);
+}
+
+// The preview buffer of redraws at 100 % and at half size keeps its bits as
+// the final render does (the preview's own store and its tiles, all of which
+// get a slot of their own).
+TEST(Render, PreviewsKeepTheirChecksums) {
+  const bool print = std::getenv("ORBIMAP_PRINT_RENDER_CHECKSUMS") != nullptr;
+  WithEngine(SmoothPanoramaImage(1024, 512, 3, false, 8), [print](EngineState* engine, HostSession&) {
+    gParams->latitude = 20.0f;
+    gParams->longitude = 30.0f;
+    MakeVRect(&engine->previewControlRect, 0, 0, 300, 600);
+    const struct {
+      int32_t zoom;
+      uint64_t checksum;
+    } redraws[] = {{1, 0x7557a9c67a72640dull}, {2, 0xb9b6a1e03805bfb1ull}};
+    for (const auto& redraw : redraws) {
+      gParams->zoomDivisor = redraw.zoom;
+      RebuildPreview(engine);
+      ASSERT_EQ(HostResult(), 0);
+      ASSERT_NE(engine->previewBuffer, nullptr);
+      const std::vector<uint8_t> bytes(engine->previewBuffer, engine->previewBuffer + engine->previewBytes);
+      const uint64_t checksum = Checksum(bytes);
+      if (print) std::printf("preview at zoom %d: 0x%016llxull\n", redraw.zoom, static_cast<unsigned long long>(checksum));
+      EXPECT_EQ(checksum, redraw.checksum) << "zoom " << redraw.zoom;
+    }
+    FreePreviewBuffer(engine);
+  });
 }
 
 TEST(Render, ARenderLeavesSettingsRectsZoomAndPanAsItFoundThem) {

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "host/dialog_commands.h"
+#include "host/export_option.h"
 #include "host/host_session.h"
 #include "host/image_io.h"
 #include "host/image_resize.h"
 #include "host/plugin_loader.h"
+#include "host/settings_list.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ constexpr int kExitCancelled = 130;
 
 const char kUsage[] =
     "usage: orbimap INPUT OUTPUT [options]\n"
+    "       orbimap --list [MENU]\n"
     "\n"
     "Runs the Orbimap 2 filter over INPUT and writes the result to OUTPUT.\n"
     "INPUT is a JPEG, PNG or TIFF image: greyscale or RGB, 8 or 16 bits per\n"
@@ -42,7 +45,13 @@ const char kUsage[] =
     "\n"
     "options:\n"
     "  --set NAME=VALUE   a setting by its scripting name (e.g. output, latitude,\n"
-    "                     glue); menu items may be given by their names\n"
+    "                     glue); menu items may be given by their names, codes\n"
+    "                     or ids (--list names them all); the angles in degrees:\n"
+    "                     latitude -90..90, longitude and spin -180..180, FOV\n"
+    "                     0..180; tabs and sharpen 0..100\n"
+    "  --list             every setting's name, kind and range, and stop\n"
+    "  --list MENU        every value of a menu (output, input, glue, grid2) with\n"
+    "                     its id and code, and stop\n"
     "  --settings FILE    start from the settings of a preset file\n"
     "  --size WxH         resize the image to W x H pixels before the run (a\n"
     "                     triangle filter: bilinear when enlarging, averaging\n"
@@ -64,18 +73,30 @@ const char kUsage[] =
     "                     save the settings of the run, after the dialog actions\n"
     "                     before it, as a preset file (the dialog's save button,\n"
     "                     its file dialog answered with FILE)\n"
+    "  --export KIND=FILE run one of the dialog's exports into FILE before the\n"
+    "                     filter, as if its button were pressed and its option\n"
+    "                     dialog confirmed with the current settings; KIND is\n"
+    "                     one of those below. FILE ending in .jpg or .jpeg takes\n"
+    "                     the whole image or the result as a JPEG, any other\n"
+    "                     name a layered Photoshop document of the input's depth\n"
     "  --print-descriptor print the settings the filter recorded after the run\n"
     "  --plugin PATH      the plug-in to load (default: the one beside orbimap)\n"
     "  --help             this text\n"
+    "\n"
+    "export kinds:\n";
+
+const char kUsageEnd[] =
     "\n"
     "Ctrl-C cancels the filter.\n"
     "\n"
     "exit codes: 0 done, 1 bad command line or settings, 2 unreadable input or\n"
     "mask, 3 image refused (by this host or the filter), 4 plug-in not loadable,\n"
-    "5 the filter failed, 6 the result could not be written, 7 not enough memory,\n"
-    "130 cancelled.\n";
+    "5 the filter failed, 6 the result, an export or a preset could not be\n"
+    "written (or a preset read), 7 not enough memory, 130 cancelled.\n";
 
 struct CommandLine {
+  bool list = false;
+  std::string listMenu;  // --list MENU; empty for the settings
   std::string input;
   std::string output;
   std::string mask;
@@ -124,6 +145,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     std::string v;
     if (arg == "--help" || arg == "-h") {
       line.help = true;
+    } else if (arg == "--list") {
+      line.list = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') line.listMenu = argv[++i];
     } else if (arg == "--set") {
       if (!value(v)) return false;
       const size_t eq = v.find('=');
@@ -163,8 +187,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       std::error_code ec;
       const std::filesystem::path file = std::filesystem::absolute(v, ec);
       command.text = ec ? v : file.string();
-      command.option = "--save-settings";
-      command.source = v;
+      command.source = "--save-settings " + v;
+      line.settings.dialogCommands.push_back(command);
+    } else if (arg == "--export") {
+      if (!value(v)) return false;
+      HostDialogCommand command;
+      if (!ParseExportCommand(v, command, error)) return false;
       line.settings.dialogCommands.push_back(command);
     } else if (arg == "--print-descriptor") {
       line.settings.printDescriptor = true;
@@ -176,14 +204,18 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     }
   }
   if (line.help) return true;
+  if (line.list) {
+    if (!positional.empty()) error = "--list takes at most a menu's name, not " + positional[0];
+    return positional.empty();
+  }
   if (line.dialogWindow && !HostHasWindows()) {
     error = "--dialog without an action opens the filter's dialog in a window, which only the Windows build "
             "(orbimap.exe) has; give an action to play it here, e.g. --dialog press:94";
     return false;
   }
   if (line.dialogWindow && !line.settings.dialogCommands.empty()) {
-    error = "--dialog without an action opens the dialog for its user; it cannot be played by --dialog ACTION or "
-            "--save-settings in the same run";
+    error = "--dialog without an action opens the dialog for its user; it cannot be played by --dialog ACTION, "
+            "--save-settings or --export in the same run";
     return false;
   }
   if (positional.size() != 2) {
@@ -208,6 +240,14 @@ static int RunCommandLine(int argc, char** argv) {
   if (!ParseCommandLine(argc, argv, line, error)) return Fail(kExitUsage, error);
   if (line.help) {
     std::fputs(kUsage, stdout);
+    for (const ExportKindName& kind : kExportKinds) std::printf("  %-18s %s\n", kind.name, kind.what);
+    std::fputs(kUsageEnd, stdout);
+    return kExitOk;
+  }
+  if (line.list) {
+    std::string text = SettingsListText();
+    if (!line.listMenu.empty() && !MenuListText(line.listMenu, &text, &error)) return Fail(kExitUsage, error);
+    std::fputs(text.c_str(), stdout);
     return kExitOk;
   }
 
@@ -246,6 +286,7 @@ static int RunCommandLine(int argc, char** argv) {
   UnloadPluginLibrary(plugin);
   if (!run.ok) {
     if (run.failure == HostRunFailure::request) return Fail(kExitUsage, run.message);
+    if (run.failure == HostRunFailure::command) return Fail(kExitWriteFailed, run.message);
     if (run.result == kResultUserCancel) return Fail(kExitCancelled, run.message);
     if (run.selector == kSelectorStart && run.result == 1) return Fail(kExitRefused, run.message);
     return Fail(kExitFilterFailed, run.message);

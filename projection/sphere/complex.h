@@ -32,3 +32,18 @@ double ComplexArg(const Complex& a);
 Complex& ComplexAsin(Complex& out, const Complex& z);
 // (z - a) / (1 - conj(a) z): the automorphism of the unit disc taking a to 0.
 Complex& DiscAutomorphism(Complex& out, const Complex& z, const Complex& a);
+
+// Value forms of the product, the unit phasor and the real power, for
+// formulas written as expressions.
+inline Complex Times(const Complex& a, const Complex& b) {
+  Complex r;
+  return ComplexMul(r, a, b);
+}
+inline Complex Cis(double t) {
+  Complex r;
+  return ComplexCis(r, t);
+}
+inline Complex Power(const Complex& a, double p) {
+  Complex r;
+  return ComplexPowReal(r, a, p);
+}

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "projection/sphere/lut_test_image.h"
 #include "render/imaging/image_blocks.h"
 #include "render/imaging/pixel_access.h"
 #include "render/imaging/tiled_image.h"
@@ -15,16 +16,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 using Cx = std::complex<double>;
-
-// The engine's lookup image as the engine makes it at start.
-struct LutImage {
-  TiledImage image{};
-  LutImage() {
-    ImageInit(&image, nullptr);
-    ImageCreate(&image, 50, 50, kPixelRGBAF, kWrapClamp, false);
-  }
-  ~LutImage() { ImageRelease(&image); }
-};
 
 using Loader = Complex (*)(const Complex&, TiledImage*);
 Loader LoaderOf(int32_t id) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -147,13 +148,6 @@ void MatMul3(const Mat4& a, const Mat4& b, Mat4& out) {
     for (int j = 0; j < 3; ++j) r[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) out.m[i][j] = r[i][j];
-}
-
-void Vec3TimesMat4F(const Vec3F& v, const Mat4F& m, Vec3F& out) {
-  const Vec3F r{v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
-                v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-                v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
-  out = r;
 }
 
 void Vec3TimesMat4(const Vec3& v, const Mat4& m, Vec3& out) {
@@ -395,11 +389,59 @@ void VectorToUvF(const Vec3F& d, float& u, float& v) {
   u = (PortableAtan2F(d.x, d.z) + kPiF) * 0.15915494f;
 }
 
-void UvToVectorF(float u, float v, Vec3F& d) {
-  const float y = PortableSinF((v - 0.5f) * -kPiF);
-  const float r = std::sqrt(1.0f - y * y);
+namespace {
+
+// The height and radius of the latitude at v, and the sine and cosine of the
+// longitude at u: UvToVectorF's two halves.
+void LatitudeOfV(float v, float& y, float& r) {
+  y = PortableSinF((v - 0.5f) * -kPiF);
+  r = std::sqrt(1.0f - y * y);
+}
+
+void LongitudeOfU(float u, float& s, float& c) {
   const float a = (u - 0.5f) * 6.2831855f;
-  d = {PortableSinF(a) * r, y, PortableCosF(a) * r};
+  s = PortableSinF(a);
+  c = PortableCosF(a);
+}
+
+// The memo's slot of a coordinate's bits.
+uint32_t MemoSlot(uint32_t bits) {
+  return ((bits ^ (bits >> 15)) * 0x9E3779B1u) >> (32 - 10);
+}
+static_assert(UvSineMemo::kSlots == 1 << 10, "MemoSlot takes 10 bits");
+
+template <typename Compute>
+void Remembered(UvSineMemo::Entry* slots, float x, float& first, float& second, Compute compute) {
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  UvSineMemo::Entry& entry = slots[MemoSlot(bits)];
+  if (bits != 0 && entry.key == bits) {
+    first = entry.first;
+    second = entry.second;
+    return;
+  }
+  compute(x, first, second);
+  entry = {bits, first, second};
+}
+
+}  // namespace
+
+void UvToVectorF(float u, float v, Vec3F& d) {
+  float y, r, s, c;
+  LatitudeOfV(v, y, r);
+  LongitudeOfU(u, s, c);
+  d = {s * r, y, c * r};
+}
+
+void UvToVectorF(float u, float v, Vec3F& d, UvSineMemo* memo) {
+  if (memo == nullptr) {
+    UvToVectorF(u, v, d);
+    return;
+  }
+  float y, r, s, c;
+  Remembered(memo->v, v, y, r, LatitudeOfV);
+  Remembered(memo->u, u, s, c, LongitudeOfU);
+  d = {s * r, y, c * r};
 }
 
 void VectorToUv(Vec3& d, double& u, double& v) {

@@ -128,7 +128,13 @@ void Normalize3fSafe2(Vec3F& v);
 // Upper-left 3 x 3 of a * b into out; the other entries of out are kept.
 void MatMul3(const Mat4& a, const Mat4& b, Mat4& out);
 // Row vector times the rotation part.
-void Vec3TimesMat4F(const Vec3F& v, const Mat4F& m, Vec3F& out);
+// Inline: the view rotation turns every mapped point three times.
+inline void Vec3TimesMat4F(const Vec3F& v, const Mat4F& m, Vec3F& out) {
+  const Vec3F r{v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
+                v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+                v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
+  out = r;
+}
 void Vec3TimesMat4(const Vec3& v, const Mat4& m, Vec3& out);
 // The first three rows of m as a column-vector transform with translation.
 Vec3& AffineTransform(Vec3& out, const Mat4& m, const Vec3& v);
@@ -180,6 +186,24 @@ int32_t IsNanD(double x);
 float FastAcos(float x);
 void VectorToUvF(const Vec3F& d, float& u, float& v);
 void UvToVectorF(float u, float v, Vec3F& d);
+
+// The sines and cosines that UvToVectorF takes of u and of v, remembered by
+// the coordinates' bits: the points of a render tile repeat a few hundred
+// columns and rows, so each is taken once per tile. Direct-mapped; a key of
+// 0 is an empty slot (and the coordinate +0 is not remembered). Belongs to
+// one thread.
+struct UvSineMemo {
+  static constexpr int32_t kSlots = 1024;  // a power of two
+  struct Entry {
+    uint32_t key;  // the coordinate's bits
+    float first;   // u: the sine of the longitude; v: the height y
+    float second;  // u: its cosine; v: the radius sqrt(1 - y^2)
+  };
+  Entry u[kSlots];
+  Entry v[kSlots];
+};
+// UvToVectorF through the memo: the same bits; a null memo remembers nothing.
+void UvToVectorF(float u, float v, Vec3F& d, UvSineMemo* memo);
 // f64; clamps d.y into [-1, 1] in place near the poles.
 void VectorToUv(Vec3& d, double& u, double& v);
 void UvToVector(double u, double v, Vec3& d);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -121,6 +122,40 @@ TEST(SphereCoordinates, AxesAndPoles) {
   VectorToUv(back, ud, vd);
   EXPECT_DOUBLE_EQ(ud, 1.0);
   EXPECT_DOUBLE_EQ(vd, 0.5);
+}
+
+TEST(SphereCoordinates, TheSineMemoGivesUvToVectorFsBits) {
+  // A tile's worth of repeated rows and columns, coordinates that share a
+  // slot, +0 and -0, values outside 0..1 and not a number: every answer
+  // through the memo has the bits of the direct one, also after the memo's
+  // slots were overwritten by other coordinates.
+  auto memo = std::make_unique<UvSineMemo>();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> any(-0.25f, 1.25f);
+  std::vector<float> coordinates = {0.0f, -0.0f, 0.5f, 1.0f, std::numeric_limits<float>::quiet_NaN()};
+  for (int32_t i = 0; i < 300; ++i) coordinates.push_back(any(random));
+  auto bits = [](const Vec3F& d) {
+    uint32_t b[3];
+    std::memcpy(&b[0], &d.x, 4);
+    std::memcpy(&b[1], &d.y, 4);
+    std::memcpy(&b[2], &d.z, 4);
+    return std::vector<uint32_t>(b, b + 3);
+  };
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    for (size_t j = 0; j < coordinates.size(); j += 3) {
+      for (size_t i = 0; i < coordinates.size(); ++i) {
+        Vec3F direct, remembered;
+        UvToVectorF(coordinates[i], coordinates[j], direct);
+        UvToVectorF(coordinates[i], coordinates[j], remembered, memo.get());
+        ASSERT_EQ(bits(direct), bits(remembered)) << coordinates[i] << " " << coordinates[j];
+      }
+    }
+    std::shuffle(coordinates.begin(), coordinates.end(), random);
+  }
+  Vec3F direct, unremembered;
+  UvToVectorF(0.3f, 0.6f, direct);
+  UvToVectorF(0.3f, 0.6f, unremembered, nullptr);
+  EXPECT_EQ(bits(direct), bits(unremembered));
 }
 
 TEST(SphereCoordinates, FastAcosValuesAndError) {

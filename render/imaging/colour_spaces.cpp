@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/float_convert.h"
 #include "render/imaging/lab_tables.inc"
 
 HslColour RgbToHsl(const float rgb[3]) {
@@ -39,7 +40,7 @@ void HslToRgb(HslColour hsl, float rgb[3]) {
   }
   const float m = 2.0f * l - v;
   const float h6 = 6.0f * hsl.h;
-  int32_t k = static_cast<int32_t>(h6);
+  int32_t k = TruncToInt32(h6);
   // The fraction is taken before a full turn folds back to red, so h = 1 is red.
   const float f = h6 - static_cast<float>(k);
   if (k > 5 || k < 0) k = 0;

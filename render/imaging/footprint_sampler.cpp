@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/elementary_math.h"
+#include "platform/float_convert.h"
+#include "render/imaging/interpolation.h"
 #include "render/imaging/pixel_access.h"
 #include "render/imaging/tiled_image.h"
 
@@ -54,18 +56,25 @@ FootprintRecord MakeFootprint(const TiledImage* image, float dudx, float dvdx, f
 }  // namespace
 
 void SampleLevelBlend(const TiledImage* image, int32_t level, float frac, float u, float v, float out[4]) {
-  float f = static_cast<float>(level) + frac;
-  const int32_t fold = FoldCoordinates(&u, &v, &f, image->edgeMode, image);
-  if (fold & kFoldTransparent) {
-    Clear(out);
-    return;
-  }
-  if (fold & kFoldLevelRaised) {
-    level = static_cast<int32_t>(f);
-    frac = f - static_cast<float>(level);
+  // A point inside the image needs no fold (the common case, tested here
+  // as the fold itself tests it first).
+  if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v < 1.0f)) {
+    float f = static_cast<float>(level) + frac;
+    const int32_t fold = FoldCoordinates(&u, &v, &f, image->edgeMode, image);
+    if (fold & kFoldTransparent) {
+      Clear(out);
+      return;
+    }
+    if (fold & kFoldLevelRaised) {
+      level = TruncToInt32(f);
+      frac = f - static_cast<float>(level);
+    }
   }
   float r, g, b, a;
-  ImageLevelRGBA(image, level, frac, u, v, &r, &g, &b, &a);
+  if (image->pixelType == kPixelRGBA8)
+    LevelLookupRGBA8(image, level, frac, u, v, &r, &g, &b, &a);
+  else
+    ImageLevelRGBA(image, level, frac, u, v, &r, &g, &b, &a);
   out[0] = r * image->invMaxValue;
   out[1] = g * image->invMaxValue;
   out[2] = b * image->invMaxValue;
@@ -158,9 +167,10 @@ void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, 
     level = static_cast<float>(PortableLogF(rMinor) * 1.442695040888963);
     settings.lastLevel = level;
   }
-  // The level clamped to the mip chain, split into level and fraction.
-  level = std::max(std::min(level, static_cast<float>(image->topLevel)), 0.0f);
-  const int32_t li = static_cast<int32_t>(level);
+  // The level clamped to the mip chain, split into level and fraction (a
+  // level that is not a number reads level 0).
+  level = std::isnan(level) ? 0.0f : std::max(std::min(level, static_cast<float>(image->topLevel)), 0.0f);
+  const int32_t li = TruncToInt32(level);
   const float frac = level - static_cast<float>(li);
   const float ratio = rMajor / rMinor;
   // Round, seam-crossing and small footprints take one lookup.
@@ -170,7 +180,7 @@ void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, 
     return;
   }
   // Taps along the major axis over half its diameter.
-  int32_t n = static_cast<int32_t>(std::floor(ratio + 0.5f));
+  int32_t n = FloorToInt32(ratio + 0.5f);
   float w = 1.0f;
   if (ratio > 1.25f && ratio < 1.5f) {
     n = 2;
@@ -217,11 +227,12 @@ void SampleMip(float dudx, float dvdx, float dudy, float dvdy, float u, float v,
     level = MipLevelForFootprint(std::fabs(record.dudx), std::fabs(record.dvdx), std::fabs(record.dudy),
                                  std::fabs(record.dvdy), image);
   }
-  // The nearest texel of the level, by its actual size.
-  level = std::max(std::min(level, static_cast<float>(image->topLevel)), 0.0f);
-  const int32_t li = static_cast<int32_t>(level);
-  const int32_t x = static_cast<int32_t>(u * static_cast<float>(image->sampleWidth[li]));
-  const int32_t y = static_cast<int32_t>(v * static_cast<float>(image->sampleHeight[li]));
+  // The nearest texel of the level, by its actual size (a level that is not
+  // a number reads level 0).
+  level = std::isnan(level) ? 0.0f : std::max(std::min(level, static_cast<float>(image->topLevel)), 0.0f);
+  const int32_t li = TruncToInt32(level);
+  const int32_t x = TruncToInt32(u * static_cast<float>(image->sampleWidth[li]));
+  const int32_t y = TruncToInt32(v * static_cast<float>(image->sampleHeight[li]));
   ImageGetPixelF(x, y, image, li, out);
   settings.texelReads += 1;
 }

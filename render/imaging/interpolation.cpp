@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#include "platform/float_convert.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/imaging/pixel_access.h"
 
 namespace {
@@ -14,9 +19,9 @@ struct TapSpan {
 
 TapSpan SpanOf(float x) {
   const float shifted = static_cast<float>(static_cast<double>(x) + 0.5);
-  const int32_t n = static_cast<int32_t>(shifted);
+  const int32_t n = TruncToInt32(shifted);
   const float f = shifted - static_cast<float>(n);
-  int32_t phase = static_cast<int32_t>(128.0 * static_cast<double>(f));
+  int32_t phase = TruncToInt32(128.0 * static_cast<double>(f));
   // Positions left of the first pixel centre by more than half a pixel give a
   // negative fraction; callers fold coordinates first, so this only guards.
   if (phase < 0) phase = 0;
@@ -185,6 +190,81 @@ void LevelLookup(const TiledImage* image, int32_t level, float frac, float u, fl
   for (int32_t k = 0; k < Channels; ++k) out[k] = (coarse[k] - out[k]) * frac + out[k];
 }
 
+#if defined(__SSE2__)
+
+// The 32-bit products of four lanes: the low halves of the unsigned 64-bit
+// products, which are the signed products where those fit in 32 bits.
+__m128i MultiplyLow32(__m128i a, __m128i b) {
+  const __m128i even = _mm_mul_epu32(a, b);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// Two weights as the 16-bit pair that multiplies two interleaved texels.
+__m128i WeightPair(int32_t first, int32_t second) {
+  return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(second) << 16) |
+                                             (static_cast<uint32_t>(first) & 0xFFFFu)));
+}
+
+#endif
+
+// The 5 x 5 window of RGBA 8-bit texels from origin (rows a tile's width
+// apart), weighted by wx along rows and wy across them, in 2^-22. Every
+// product and sum is an exact integer (255 x 2048 x 2048 is below 2^31 also
+// with the Lanczos lobes, and every weight fits in 16 bits), so the order in
+// which the vector lanes add them up gives the same total.
+void WindowSumRGBA8(const uint8_t* origin, const int32_t wx[kKernelTaps], const int32_t wy[kKernelTaps],
+                    float out[4]) {
+#if defined(__SSE2__)
+  // A texel's bytes in memory are alpha, blue, green, red (the packed word's
+  // low byte first), so the lanes hold the channels in that order.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i w01 = WeightPair(wx[0], wx[1]);
+  const __m128i w23 = WeightPair(wx[2], wx[3]);
+  const __m128i w4 = WeightPair(wx[4], 0);
+  __m128i total = zero;
+  for (int32_t j = 0; j < kKernelTaps; ++j) {
+    const uint8_t* row = origin + static_cast<int64_t>(j) * kTileSide * 4;
+    const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    uint32_t last;
+    std::memcpy(&last, row + 16, sizeof(last));
+    // Texels 0 and 1, then 2 and 3, channel by channel side by side as 16-bit
+    // lanes; texel 4 beside zeros.
+    const __m128i pair01 = _mm_unpacklo_epi8(_mm_unpacklo_epi8(texels, _mm_srli_si128(texels, 4)), zero);
+    const __m128i high = _mm_srli_si128(texels, 8);
+    const __m128i pair23 = _mm_unpacklo_epi8(_mm_unpacklo_epi8(high, _mm_srli_si128(high, 4)), zero);
+    const __m128i single4 =
+        _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(last)), zero), zero);
+    const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pair01, w01), _mm_madd_epi16(pair23, w23)),
+                                      _mm_madd_epi16(single4, w4));
+    total = _mm_add_epi32(total, MultiplyLow32(sum, _mm_set1_epi32(wy[j])));
+  }
+  float lanes[4];
+  _mm_storeu_ps(lanes, _mm_mul_ps(_mm_cvtepi32_ps(total), _mm_set1_ps(1.0f / 4194304.0f)));
+  out[0] = lanes[3];
+  out[1] = lanes[2];
+  out[2] = lanes[1];
+  out[3] = lanes[0];
+#else
+  int32_t total[4] = {0, 0, 0, 0};
+  for (int32_t j = 0; j < kKernelTaps; ++j) {
+    const uint8_t* row = origin + static_cast<int64_t>(j) * kTileSide * 4;
+    int32_t sum[4] = {0, 0, 0, 0};
+    for (int32_t i = 0; i < kKernelTaps; ++i) {
+      uint32_t word;
+      std::memcpy(&word, row + 4 * i, sizeof(word));
+      sum[0] += wx[i] * static_cast<int32_t>(word >> 24);
+      sum[1] += wx[i] * static_cast<int32_t>((word >> 16) & 255u);
+      sum[2] += wx[i] * static_cast<int32_t>((word >> 8) & 255u);
+      sum[3] += wx[i] * static_cast<int32_t>(word & 255u);
+    }
+    for (int32_t k = 0; k < 4; ++k) total[k] += wy[j] * sum[k];
+  }
+  for (int32_t k = 0; k < 4; ++k) out[k] = static_cast<float>(total[k]) * (1.0f / 4194304.0f);
+#endif
+}
+
 }  // namespace
 
 float Interpolate5TapGrey8(const TiledImage* image, int32_t l, float x, float y) {
@@ -223,21 +303,7 @@ void Interpolate5TapRGBA8(const TiledImage* image, int32_t l, float x, float y, 
     WeightsOf(image->kernel.weights2048, sx.phase, wx);
     WeightsOf(image->kernel.weights2048, sy.phase, wy);
     const uint8_t* origin = PixelAddress(image, sx.centre - 2, sy.centre - 2, l);
-    int32_t total[4] = {0, 0, 0, 0};
-    for (int32_t j = 0; j < kKernelTaps; ++j) {
-      const uint8_t* row = origin + static_cast<int64_t>(j) * kTileSide * 4;
-      int32_t sum[4] = {0, 0, 0, 0};
-      for (int32_t i = 0; i < kKernelTaps; ++i) {
-        uint32_t word;
-        std::memcpy(&word, row + 4 * i, sizeof(word));
-        sum[0] += wx[i] * static_cast<int32_t>(word >> 24);
-        sum[1] += wx[i] * static_cast<int32_t>((word >> 16) & 255u);
-        sum[2] += wx[i] * static_cast<int32_t>((word >> 8) & 255u);
-        sum[3] += wx[i] * static_cast<int32_t>(word & 255u);
-      }
-      for (int32_t k = 0; k < 4; ++k) total[k] += wy[j] * sum[k];
-    }
-    for (int32_t k = 0; k < 4; ++k) out[k] = static_cast<float>(total[k]) * (1.0f / 4194304.0f);
+    WindowSumRGBA8(origin, wx, wy, out);
   } else {
     Window<int32_t, 4> window;
     GatherWindow<int32_t, 4>(image, l, sx.centre, sy.centre, true, &window, LoadRGBA8);

@@ -124,13 +124,20 @@ TEST(Interpolation, TileBoundaryMatchesTheFastPath) {
     const int32_t shift = 300;
     for (int32_t y = 0; y < 600; ++y)
       for (int32_t x = 0; x < 1100; ++x) {
-        const float pa[4] = {pattern(x, y) / 255.0f, pattern(y, x) / 255.0f, 0.5f, 1.0f};
-        const float pb[4] = {pattern(x + shift, y + shift) / 255.0f, pattern(y + shift, x + shift) / 255.0f,
-                             0.5f, 1.0f};
+        // Four different channels, so that a channel read into another's
+        // place shows.
+        const float pa[4] = {pattern(x, y) / 255.0f, pattern(y, x) / 255.0f, pattern(2 * x, y + 5) / 255.0f,
+                             pattern(x + 9, 3 * y) / 255.0f};
+        const int32_t xb = x + shift, yb = y + shift;
+        const float pb[4] = {pattern(xb, yb) / 255.0f, pattern(yb, xb) / 255.0f, pattern(2 * xb, yb + 5) / 255.0f,
+                             pattern(xb + 9, 3 * yb) / 255.0f};
         ImagePutPixelF(x, y, a.im, 0, pa);
         ImagePutPixelF(x, y, b.im, 0, pb);
       }
-    for (float p : {509.6f, 510.0f, 511.3f, 512.0f, 513.4f}) {
+    // Positions across every kernel phase, so that the weights of both signs
+    // and the zero taps all meet the texels.
+    for (int32_t step = 0; step < 300; ++step) {
+      const float p = 509.0f + static_cast<float>(step) * (5.0f / 300.0f);
       float ra[4], rb[4];
       auto interp = [type](TiledImage* im, float x, float y, float out[4]) {
         if (type == kPixelRGBA8) Interpolate5TapRGBA8(im, 0, x, y, &out[0], &out[1], &out[2], &out[3]);

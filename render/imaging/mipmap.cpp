@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/float_convert.h"
 #include "render/imaging/pixel_access.h"
 #include "render/imaging/tiled_image.h"
 
@@ -265,8 +266,8 @@ TapAxis MakeTapAxis(const TiledImage* image, int32_t l, float t, float step, flo
                         : (t >= 0.0f && t2 < 1.0f && t2 >= 0.0f && t < 1.0f);
   const double p = static_cast<double>(t * scale) - 0.5;
   const double p2 = static_cast<double>(t2 * scale) - 0.5;
-  const int32_t i = static_cast<int32_t>(p);
-  const int32_t i2 = static_cast<int32_t>(p2);
+  const int32_t i = TruncToInt32(p);
+  const int32_t i2 = TruncToInt32(p2);
   axis.fraction = static_cast<float>(p - i);
   // The getters' own rule for a position outside the level.
   axis.first = columns ? SourceColumn(image, l, i, wraps) : SourceRow(image, l, i, wraps);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/elementary_math.h"
+#include "platform/float_convert.h"
 #include "render/imaging/interpolation.h"
 
 namespace {
@@ -68,12 +69,7 @@ inline float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); 
 // A scaled component truncated toward zero, as the integer setters take it.
 // A value beyond 32 bits (an infinite or huge float channel) saturates and
 // NaN gives 0, instead of a conversion without a defined result.
-inline uint32_t TruncateComponent(float value) {
-  if (!(value == value)) return 0u;
-  if (value >= 2147483648.0f) return static_cast<uint32_t>(INT32_MAX);
-  if (value <= -2147483648.0f) return static_cast<uint32_t>(INT32_MIN);
-  return static_cast<uint32_t>(static_cast<int32_t>(value));
-}
+inline uint32_t TruncateComponent(float value) { return static_cast<uint32_t>(TruncToInt32(value)); }
 
 }  // namespace
 
@@ -414,8 +410,8 @@ void ImageSampleQuad(float u, float v, const TiledImage* image, int32_t l, float
     // The texel under the corner.
     const double px = static_cast<double>(cu[i] * image->uScale[l]) - 0.5;
     const double py = static_cast<double>(cv[i] * image->vScale[l]) - 0.5;
-    const int32_t column = static_cast<int32_t>(px);
-    const int32_t row = static_cast<int32_t>(py);
+    const int32_t column = TruncToInt32(px);
+    const int32_t row = TruncToInt32(py);
     ImageGetPixelF(column, row, image, l, texel[i]);
     // The fractions come from corner A.
     if (i == 0) {

@@ -56,7 +56,9 @@ SchedulerState gState;
 bool gJobActive = false;
 
 // The worker slots of the job that runs: a slot's cell holds the TileJob
-// running on it and is rewritten only after that slot's worker signalled done.
+// running on it and is rewritten only after that slot's worker signalled
+// done. Each slot has one worker thread for the length of the job, made with
+// the slot's first tile.
 struct WorkerSlots {
   EventHandle start[kMaxWorkerSlots];
   EventHandle done[kMaxWorkerSlots];
@@ -92,14 +94,22 @@ void RunTileWork(TileJob* job) {
   if (hooks != nullptr && hooks->runTile) hooks->runTile(job);
 }
 
-// The body of every worker thread: one tile, then the thread ends. It never
-// touches the host, the SchedulerState or another tile's job, and nothing of
-// its own job after signalling done.
-void TileThreadProc(void* slotCell) {
-  TileJob* job = *static_cast<TileJob* const*>(slotCell);
-  EventWait(job->startEvent);
-  RunTileWork(job);
-  EventSet(job->doneEvent);
+// The body of a slot's worker thread: every start signal hands it the tile
+// in its slot cell, which it works and hands back with the done signal; a
+// start signal with an empty cell ends the thread. It never touches the
+// host, the SchedulerState or another slot's tile, and nothing of its tile
+// after signalling done. One thread per slot and job instead of one per
+// tile: making and joining threads costs the host's thread more than a
+// tile's hand-over where threads are dear (under wine, about 2 ms a tile).
+void SlotThreadProc(void* slotIndex) {
+  const auto slot = static_cast<int32_t>(reinterpret_cast<intptr_t>(slotIndex));
+  for (;;) {
+    EventWait(gSlots.start[slot]);
+    TileJob* job = gSlots.cell[slot];
+    if (job == nullptr) return;
+    RunTileWork(job);
+    EventSet(job->doneEvent);
+  }
 }
 
 // A finished or abandoned tile: the kind's part of it, then the job.
@@ -130,21 +140,35 @@ bool StartTile(int32_t tileIndex, int32_t kind, const JobSpec& spec, int32_t slo
     return false;
   }
 
-  // The events, the slot cell and the thread. The start event is
-  // signalled before the thread exists; the thread finds it signalled.
+  // The events, the slot cell, the slot's thread when this is its first
+  // tile, and the start signal, which a new thread finds waiting.
   job->startEvent = gSlots.start[slot];
   job->doneEvent = gSlots.done[slot];
   EventReset(job->doneEvent);
-  EventSet(job->startEvent);
   gSlots.cell[slot] = job;
-  if (!gStartThread(&gSlots.thread[slot], TileThreadProc, &gSlots.cell[slot], kWorkerStackBytes)) {
-    EventReset(job->startEvent);
+  if (gSlots.thread[slot] == nullptr &&
+      !gStartThread(&gSlots.thread[slot], SlotThreadProc, reinterpret_cast<void*>(intptr_t{slot}),
+                    kWorkerStackBytes)) {
+    gSlots.thread[slot] = nullptr;
     gSlots.cell[slot] = nullptr;
     FreeJob(job);
     return false;
   }
+  EventSet(job->startEvent);
   gState.started += 1;
   return true;
+}
+
+// Ends the slots' threads, which wait for their next tile: an empty cell
+// and a start signal each, then the join.
+void EndSlotThreads() {
+  for (int32_t i = 0; i < kMaxWorkerSlots; ++i) {
+    if (gSlots.thread[i] == nullptr) continue;
+    gSlots.cell[i] = nullptr;
+    EventSet(gSlots.start[i]);
+    ThreadJoin(gSlots.thread[i]);
+    gSlots.thread[i] = nullptr;
+  }
 }
 
 // The hand-off of a finished tile that was not cancelled, by kind.
@@ -191,9 +215,7 @@ void OnTileDone(int32_t slot) {
   TileJob* job = gSlots.cell[slot];
   assert(job && "a done event without a tile");
   if (!job) return;
-  // The worker has signalled done; its thread ends right after.
-  ThreadJoin(gSlots.thread[slot]);
-  gSlots.thread[slot] = nullptr;
+  // The worker has signalled done and waits for its next tile.
   const int32_t kind = job->kind;
   const JobSpec spec = job->spec;
 
@@ -231,13 +253,13 @@ void OnTileDone(int32_t slot) {
   ReportJobProgress(outputMode);
 }
 
-// A wait that failed leaves no way to tell which tile finished: every
-// running worker is joined and its tile freed without hand-off.
+// A wait that failed leaves no way to tell which tile finished: each
+// running tile's own done signal is awaited and the tile freed without
+// hand-off.
 void DrainSlots() {
   for (int32_t i = 0; i < gState.slotCount; ++i) {
     if (!gSlots.cell[i]) continue;
-    ThreadJoin(gSlots.thread[i]);
-    gSlots.thread[i] = nullptr;
+    EventWait(gSlots.done[i]);
     FreeJob(gSlots.cell[i]);
     gSlots.cell[i] = nullptr;
     gState.done += 1;
@@ -333,7 +355,7 @@ JobResult RunTiledJob(int32_t kind, JobSpec spec, int16_t mode) {
   }
   gJobActive = true;
 
-  // Tile i starts on slot i.
+  // Tile i starts on slot i, with the slot's thread.
   for (int32_t i = 0; i < gState.slotCount; ++i) {
     if (!StartTile(i, kind, spec, i)) {
       gState.failed = 1;
@@ -354,7 +376,8 @@ JobResult RunTiledJob(int32_t kind, JobSpec spec, int16_t mode) {
     OnTileDone(slot);
   }
 
-  // Every worker has been joined; the events go.
+  // The slots' threads end; the events go.
+  EndSlotThreads();
   CloseSlotEvents();
   gJobActive = false;
   if (gState.failed) return kJobFailed;

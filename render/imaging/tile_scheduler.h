@@ -1,11 +1,11 @@
 #pragma once
 // The tile scheduler: runs one job over a rectangular area on worker threads.
-// The area is cut into 128 x 128 tiles; every tile gets its own TileJob and a
-// new worker thread on one of a fixed number of worker slots, and the
-// dispatcher on the host's thread waits for finished tiles, hands them over,
-// frees them and starts the next tile on the freed slot. The dispatcher is
-// the only code that calls the host while a job runs. One job at a time;
-// jobs are never nested.
+// The area is cut into 128 x 128 tiles; every tile gets its own TileJob and
+// runs on one of a fixed number of worker slots, each with one worker thread
+// for the length of the job, and the dispatcher on the host's thread waits
+// for finished tiles, hands them over, frees them and starts the next tile on
+// the freed slot. The dispatcher is the only code that calls the host while
+// a job runs. One job at a time; jobs are never nested.
 
 #include <cstdint>
 

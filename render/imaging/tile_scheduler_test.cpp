@@ -403,12 +403,13 @@ TEST_F(SchedulerTest, FailedThreadStartEndsTheJobWithoutWaiting) {
   SetWorkerThreadStarter(LimitedStarter);
   SetWorkerSlotLimit(2);
 
-  // The third start fails: the two running tiles finish, nothing more starts.
-  gStartsAllowed = 3;
+  // The second slot's thread cannot be made: the first slot's tile
+  // finishes, nothing more starts.
+  gStartsAllowed = 1;
   ASSERT_EQ(RunProbe(area), kJobFailed);
-  EXPECT_EQ(CurrentSchedulerState().started, 3);
-  EXPECT_EQ(CurrentSchedulerState().done, 3);
-  ExpectCoverage(area, 3);
+  EXPECT_EQ(CurrentSchedulerState().started, 1);
+  EXPECT_EQ(CurrentSchedulerState().done, 1);
+  ExpectCoverage(area, 1);
 
   // No thread at all: the job ends at once.
   gStartsAllowed = 0;
@@ -456,10 +457,12 @@ bool CountingStarter(ThreadHandle* out, ThreadProc proc, void* argument, size_t 
 
 }  // namespace
 
-// Every worker has ended when the job returns, also after a cancel.
-TEST_F(SchedulerTest, WorkersHaveEndedWhenTheJobReturns) {
+// A job makes one worker thread per slot, however many tiles run on it, and
+// every worker has ended when the job returns, also after a cancel.
+TEST_F(SchedulerTest, EachSlotHasOneWorkerThatHasEndedWhenTheJobReturns) {
   SetWorkerThreadStarter(CountingStarter);
-  MakeImage(1024, 512);
+  SetWorkerSlotLimit(3);
+  MakeImage(1024, 512);  // 32 tiles
   const VRect area = {0, 0, 512, 1024};
   for (int32_t abortOnPoll : {0, 5}) {
     gThreadsStarted = 0;
@@ -470,7 +473,7 @@ TEST_F(SchedulerTest, WorkersHaveEndedWhenTheJobReturns) {
     fake.abortOnPoll = abortOnPoll;
     ClearImage();
     RunProbe(area);
-    EXPECT_EQ(gThreadsStarted.load(), CurrentSchedulerState().started);
+    EXPECT_EQ(gThreadsStarted.load(), std::min(3, ProcessorCount())) << "abort at poll " << abortOnPoll;
     EXPECT_EQ(gThreadsEnded.load(), gThreadsStarted.load()) << "abort at poll " << abortOnPoll;
   }
 }
