@@ -10,9 +10,11 @@
 #include "dialog/output_enables.h"
 #include "dialog/platform_windows.h"
 #include "dialog/preview_view.h"
+#include "dialog/progress.h"
 #include "dialog/self_drawn.h"
 #include "dialog/settings_exchange.h"
 #include "dialog/tooltips.h"
+#include "export/export_driver.h"
 #include "frame/dialog_state.h"
 #include "frame/file_io.h"
 #include "frame/engine_state.h"
@@ -112,9 +114,13 @@ bool RunMainDialog(EngineState* engine, ParameterRecord* params) {
       ok = false;
     }
     CloseHeadlessSession(&session);
-  } else if (!RunDialogInWindow(engine, params, &ok)) {
+  } else {
+    // Exports from the window run in its progress window.
+    InstallExportProgressWindow();
+    const bool shown = RunDialogInWindow(engine, params, &ok);
+    SetExportProgressWindow(nullptr);
     // No window to show it in: as if OK was pressed at once.
-    ok = true;
+    if (!shown) ok = true;
   }
   engine->dialogOpen = 0;
   gDialogRunState.fileDialogGuard = 0;

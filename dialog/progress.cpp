@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "export/export_driver.h"
 #include "frame/dialog_state.h"
 #include "frame/engine_state.h"
 
@@ -12,7 +13,29 @@ EngineState* gProgressEngine = nullptr;
 bool gProgressRunning = false;
 bool gCancelRequested = false;
 
+struct ExportJob {
+  EngineState* engine;
+  ParameterRecord* params;
+};
+
+void RunExportJob(void* context) {
+  const ExportJob* job = static_cast<const ExportJob*>(context);
+  RunPendingExportJob(job->engine, job->params);
+}
+
+bool ProgressWindowOpen() { return gProgressRunning; }
+
+void RunExportInWindow(EngineState* engine, ParameterRecord* params) {
+  ExportJob job = {engine, params};
+  RunProgressWindow(engine, RunExportJob, &job);
+}
+
 }  // namespace
+
+void InstallExportProgressWindow() {
+  const ExportProgressWindow window = {ProgressWindowOpen, RunExportInWindow};
+  SetExportProgressWindow(&window);
+}
 
 bool RunProgressWindow(EngineState* engine, ProgressJob job, void* context) {
   if (gProgressRunning) return false;
@@ -51,6 +74,7 @@ void CancelProgress() {
   if (gDialogRunState.progressWindow == nullptr) return;
   SetProgressWindowText(gDialogRunState.progressWindow, "Cancelling...");
   gCancelRequested = true;
+  if (gProgressEngine != nullptr && gProgressEngine->workspace != nullptr) gProgressEngine->workspace->exportCancel = 1;
 }
 
 bool ProgressCancelRequested() { return gCancelRequested; }

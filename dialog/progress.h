@@ -17,6 +17,10 @@ struct EngineState;
 // the window is already open.
 bool RunProgressWindow(EngineState* engine, ProgressJob job, void* context);
 
+// The window as the export driver's progress window (export_driver.h):
+// each export job runs in it, where windows can be shown.
+void InstallExportProgressWindow();
+
 // (layersDone x per + done) x 100 / (total x per) in 32-bit integers,
 // truncated; 0 for an empty total.
 int32_t ProgressPercent(uint32_t layersDone, int32_t done, int32_t per, int32_t total);
@@ -27,6 +31,6 @@ void ShowProgressPercent(EngineState* engine, int32_t done, int32_t per, int32_t
 // f is the finished fraction 0..1 of the current export pass.
 void ShowProgressFraction(float f);
 // While the window is open, its text becomes "Cancelling..." and the
-// cancel request is raised; nothing otherwise.
+// cancel request is raised, also to the running export; nothing otherwise.
 void CancelProgress();
 bool ProgressCancelRequested();
