@@ -8,6 +8,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <dlgs.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -186,24 +188,29 @@ void SaveShot(const Shot& shot, const std::string& path) {
   std::fclose(f);
 }
 
-// The whole virtual display, through the X server's own screenshot tool;
-// nothing where it is not installed. Wine starts Unix programs too, but
-// cannot wait for them: the file is awaited until its size settles.
-void CaptureDisplay(const std::string& path) {
-  // The file's name as the Unix program sees it.
-  typedef char*(CDECL * UnixName)(LPCWSTR);
-  const UnixName unixName = reinterpret_cast<UnixName>(
+// The Unix name of a file (wine's own call); "" outside wine.
+std::string UnixName(const std::string& path) {
+  typedef char*(CDECL * UnixNameOf)(LPCWSTR);
+  const UnixNameOf unixName = reinterpret_cast<UnixNameOf>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-  if (unixName == nullptr || !fs::exists("/usr/bin/import")) return;
+  if (unixName == nullptr) return "";
   char* name = unixName(fs::absolute(path).wstring().c_str());
-  if (name == nullptr) return;
-  std::string command = std::string("/usr/bin/import -window root \"") + name + "\"";
+  if (name == nullptr) return "";
+  const std::string unix = name;
   HeapFree(GetProcessHeap(), 0, name);
+  return unix;
+}
+
+// A Unix shell command that writes the file, run outside wine: wine starts
+// Unix programs too but cannot wait for them, so the file is awaited until
+// its size settles. False when it was not written.
+bool RunUnixCommandFor(const std::string& command, const std::string& path) {
+  std::string line = "/bin/sh -c \"" + command + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   std::error_code ec;
@@ -211,10 +218,37 @@ void CaptureDisplay(const std::string& path) {
   for (int32_t wait = 0; wait < 150; ++wait) {
     Sleep(100);
     const uintmax_t now = fs::exists(path, ec) ? fs::file_size(path, ec) : 0;
-    if (now > 0 && now == size) return;
+    if (now > 0 && now == size) return true;
     size = now;
   }
-  ADD_FAILURE() << "no picture of the display in " << path;
+  return false;
+}
+
+// The whole virtual display, through the X server's own screenshot tool;
+// nothing where it is not installed.
+void CaptureDisplay(const std::string& path) {
+  const std::string unix = UnixName(path);
+  if (unix.empty() || !fs::exists("/usr/bin/import")) return;
+  if (!RunUnixCommandFor("/usr/bin/import -window root '" + unix + "'", path))
+    ADD_FAILURE() << "no picture of the display in " << path;
+}
+
+// What ImageMagick's identify reads of a document's first image: its width,
+// height and depth ("" where identify is not installed).
+std::string IdentifyDocument(const std::string& path) {
+  const std::string unix = UnixName(path);
+  const std::string answer = path + ".identify";
+  if (unix.empty() || !fs::exists("/usr/bin/identify")) return "";
+  const std::string unixAnswer = UnixName(answer);
+  RunUnixCommandFor("/usr/bin/identify -format '%w %h %z' '" + unix + "[0]' > '" + unixAnswer + ".part' 2>&1; mv '" +
+                        unixAnswer + ".part' '" + unixAnswer + "'",
+                    answer);
+  std::FILE* f = std::fopen(answer.c_str(), "rb");
+  if (f == nullptr) return "no answer from identify";
+  char text[256] = {};
+  std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  return text;
 }
 
 // A shown top-level dialog window that the dialog owns (with the title,
@@ -529,6 +563,60 @@ TEST_F(DialogWindow, SubDialogsAreOwnedByTheDialogAndOpenOnce) {
   });
   EXPECT_TRUE(run.ok) << run.message;
   EXPECT_TRUE(jobRan);
+}
+
+TEST_F(DialogWindow, AnExportButtonWritesTheDocumentsOfItsOptionsIntoTheFileSaved) {
+  const std::string cube = folder_ + "\\cube.psd";
+  const HostRunResult run = Run({
+      Opened(),
+      [&] {
+        Click(Item(kIdExportCubeMap));
+        return true;
+      },
+      // The cube's side typed into its option dialog, then OK.
+      [&] {
+        HWND options = OwnedDialog();
+        if (options == nullptr) return false;
+        SetDlgItemTextA(options, 3, "48");
+        Click(GetDlgItem(options, IDOK));
+        return true;
+      },
+      // The Save dialog answered with the file's name.
+      [&] {
+        HWND save = OwnedDialog("Save a PSD file");
+        if (save == nullptr) return false;
+        for (int32_t name : {edt1, cmb13}) SetDlgItemTextA(save, name, cube.c_str());
+        PostMessageA(save, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(save, IDOK)));
+        return true;
+      },
+      // The progress window runs the export and closes.
+      [&] { return gDialogRunState.progressWindow != nullptr; },
+      [&] {
+        if (OwnedDialog() != nullptr || !fs::exists(folder_ + "/cube_f.psd")) return false;
+        EXPECT_EQ(gParams->cubeSide, 48);
+        Click(Item(kIdOk));
+        return true;
+      },
+  });
+  ASSERT_TRUE(run.ok) << run.message;
+  EXPECT_FALSE(fs::exists(cube));
+  for (const char* face : {"_d", "_u", "_l", "_b", "_r", "_f"}) {
+    const std::string file = folder_ + "/cube" + face + ".psd";
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << file;
+    uint8_t header[26] = {};
+    EXPECT_EQ(std::fread(header, 1, sizeof header, f), sizeof header);
+    std::fclose(f);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(header), 4), "8BPS") << file;
+    // Height and width, big-endian.
+    EXPECT_EQ(header[17], 48) << file;
+    EXPECT_EQ(header[21], 48) << file;
+  }
+  // An outside reader takes the document as a 48 x 48 picture of 8 bits.
+  const std::string read = IdentifyDocument(folder_ + "/cube_f.psd");
+  if (!read.empty()) {
+    EXPECT_EQ(read, "48 48 8");
+  }
 }
 
 }  // namespace
