@@ -54,6 +54,37 @@ TEST(OptionDialogValues, TheOtherSideKeepsTheInputsProportions) {
   EXPECT_EQ(ProportionalSide(2000000000, 1, 30000, true, 7), 7);
 }
 
+TEST(OptionDialogValues, ConfirmedAsTheyOpenTheDialogsKeepTheSettings) {
+  ParameterRecord p = {};
+  p.psdSizeMode = 3;
+  p.psdWidth = 300;
+  p.psdHeight = 40;
+  p.cubeSide = 64;
+  p.exportFacesChoice = 2;
+  p.faceSize = 100;
+  p.brickLayers = 20;
+  p.spherePlan = 1;
+  p.LDraw = 1;
+  p.brickDiffusion = 1;
+  p.brickColorset = 0x5A3;
+  for (int32_t kind = 0; kind < kOptionDialogKindCount; ++kind) {
+    ParameterRecord stored = p;
+    StoreOptionDialogValues(&stored, kind, OpenOptionDialogValues(&p, kind, 256, 128));
+    EXPECT_EQ(std::memcmp(&stored, &p, sizeof p), 0) << kind;
+  }
+  // Outside the custom mode the result's dialog opens with the input's size.
+  p.psdSizeMode = 2;
+  const OptionDialogValues opened = OpenOptionDialogValues(&p, kOptionPsdWithSize, 256, 128);
+  EXPECT_EQ(opened.radio, kRadioSameProportions);
+  EXPECT_EQ(opened.size, 256);
+  EXPECT_EQ(opened.height, 128);
+  // Only the result's and the faces' dialogs have radio buttons.
+  EXPECT_TRUE(OptionDialogHasRadio(kOptionExportFaces, kRadioFaceMap));
+  EXPECT_FALSE(OptionDialogHasRadio(kOptionExportFaces, kRadioSameSize));
+  EXPECT_FALSE(OptionDialogHasRadio(kOptionCube, kRadioSameSize));
+  EXPECT_FALSE(OptionDialogHasRadio(kOptionBrickSphere, kRadioFaceImages));
+}
+
 using OptionDialogs = DialogTest;
 
 TEST_F(OptionDialogs, ARequestWhileOneOfTheSlotIsOpenStartsNothing) {
