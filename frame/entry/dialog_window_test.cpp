@@ -62,6 +62,7 @@ HWND Dialog() { return static_cast<HWND>(gDialogRunState.mainWindow); }
 HWND Item(int32_t id) { return GetDlgItem(Dialog(), id); }
 
 HWND OwnedDialog(const char* title = nullptr);
+HWND WindowOverTheDialog();
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
   Scenario* s = gScenario;
@@ -69,7 +70,7 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
   if (s == nullptr || s->busy) return;
   if (GetTickCount() - s->started > kScenarioTimeout) {
     // The windows over the dialog are cancelled first, one a tick.
-    if (HWND top = OwnedDialog()) {
+    if (HWND top = WindowOverTheDialog()) {
       PostMessageA(top, WM_COMMAND, IDCANCEL, 0);
     } else if (!s->timedOut && Dialog() != nullptr) {
       PostMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kIdCancel, 0), 0);
@@ -269,6 +270,29 @@ HWND OwnedDialog(const char* title) {
         GetWindowTextA(window, caption, sizeof caption);
         if (std::string(name) == "#32770" && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == s->owner &&
             (s->title == nullptr || std::string(caption) == s->title)) {
+          s->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A shown dialog window of this thread other than the dialog: a window
+// over it, or over one of its windows (a message box over the Save dialog).
+HWND WindowOverTheDialog() {
+  struct Search {
+    HWND dialog;
+    HWND found;
+  } search = {Dialog(), nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM context) -> BOOL {
+        Search* s = reinterpret_cast<Search*>(context);
+        char name[16] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (std::string(name) == "#32770" && IsWindowVisible(window) && window != s->dialog) {
           s->found = window;
           return FALSE;
         }
@@ -566,7 +590,8 @@ TEST_F(DialogWindow, SubDialogsAreOwnedByTheDialogAndOpenOnce) {
 }
 
 TEST_F(DialogWindow, AnExportButtonWritesTheDocumentsOfItsOptionsIntoTheFileSaved) {
-  const std::string cube = folder_ + "\\cube.psd";
+  // The Save dialog takes a name with the system's separators only.
+  const std::string cube = fs::absolute(folder_ + "/cube.psd").make_preferred().string();
   const HostRunResult run = Run({
       Opened(),
       [&] {
