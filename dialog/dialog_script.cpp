@@ -73,7 +73,11 @@ int32_t PressWithAnswers(MainDialog* dialog, const DialogScriptCommand& command)
   headless->optionConfirms = false;
   headless->optionRadio = 0;
   if (outcome != kScriptPlayed) return outcome;
-  if (answers && dialog->fileStatus != kFileOk && dialog->fileStatus != kFileCancelled) return kScriptCommandFailed;
+  // A refusal says why; a file that was taken and not written or read
+  // (also by an export that was cancelled) failed.
+  const bool failed =
+      dialog->fileFailure[0] != '\0' || (headless->fileAnswerTaken && dialog->fileStatus != kFileOk);
+  if (answers && failed) return kScriptCommandFailed;
   if (command.value != 0 && (!headless->optionDialogTaken || headless->optionRadioMissing)) return kScriptBadValue;
   if (answers && !headless->fileAnswerTaken) return kScriptNoFileDialog;
   return kScriptPlayed;

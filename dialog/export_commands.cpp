@@ -1,7 +1,6 @@
 #include "dialog/export_commands.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "dialog/file_dialogs.h"
 #include "export/export_driver.h"
