@@ -129,7 +129,9 @@ bool AskFileNameInWindow(HWND owner, MainDialog* dialog, const FileDialogRequest
   ask.lpstrInitialDir = request->folder != nullptr && request->folder[0] != '\0' ? request->folder : nullptr;
   ask.lpstrTitle = request->title;
   ask.lpstrDefExt = hasExtension ? extension : nullptr;
-  ask.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
+  // The host's current folder stays its own: a relative name the host
+  // writes later must not land in the folder the user picked.
+  ask.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   ask.lpfnHook = CentreHookProc;
   if (request->save) {
     ask.Flags |= OFN_OVERWRITEPROMPT;

@@ -592,6 +592,7 @@ TEST_F(DialogWindow, SubDialogsAreOwnedByTheDialogAndOpenOnce) {
 TEST_F(DialogWindow, AnExportButtonWritesTheDocumentsOfItsOptionsIntoTheFileSaved) {
   // The Save dialog takes a name with the system's separators only.
   const std::string cube = fs::absolute(folder_ + "/cube.psd").make_preferred().string();
+  const fs::path current = fs::current_path();
   const HostRunResult run = Run({
       Opened(),
       [&] {
@@ -624,6 +625,8 @@ TEST_F(DialogWindow, AnExportButtonWritesTheDocumentsOfItsOptionsIntoTheFileSave
       },
   });
   ASSERT_TRUE(run.ok) << run.message;
+  // The host's relative names still mean what they meant.
+  EXPECT_EQ(fs::current_path(), current);
   EXPECT_FALSE(fs::exists(cube));
   for (const char* face : {"_d", "_u", "_l", "_b", "_r", "_f"}) {
     const std::string file = folder_ + "/cube" + face + ".psd";
