@@ -1,7 +1,8 @@
-// The boxes the entry point shows. A box is put on the screen only when the host names a
-// parent window for the plug-in's dialogs; a host without one (a
-// command-line host) runs the filter without any window. Every box is
-// counted either way.
+// The boxes: the about box, the main dialog's info box, and the two
+// refusals of a filter that cannot run. A box is put on the screen only
+// when the host names a parent window for the plug-in's windows (over the
+// main dialog while it is open); a host without one (a command-line host)
+// runs the filter without any window. Every box is counted either way.
 #pragma once
 
 #include <cstdint>
@@ -23,3 +24,7 @@ enum BoxKind : int32_t { kBoxAbout = 0, kBoxHostTooOld = 1, kBoxMultichannel = 2
 // How often each box has been shown since the last ClearBoxesShown.
 int32_t BoxesShown(BoxKind kind);
 void ClearBoxesShown();
+
+// The about and info boxes and the export option dialogs that are open are
+// asked to close, and their open flags cleared (the main dialog's end).
+void CloseSubDialogs();

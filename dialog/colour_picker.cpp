@@ -5,9 +5,10 @@
 
 #include "frame/filter_record.h"
 
-bool PickColour(const char* prompt, const uint16_t current[3], uint16_t out[3]) {
+bool PickColour(MainDialog* dialog, const char* prompt, const uint16_t current[3], uint16_t out[3]) {
   const ColorServicesProc pick = HostColorServices();
-  if (pick == nullptr) return false;
+  if (pick == nullptr)
+    return dialog->backend != nullptr && dialog->backend->chooseColour(dialog->backend->context, current, out);
   // The prompt as a length-prefixed text.
   unsigned char pascal[256] = {};
   const size_t length = std::min<size_t>(std::strlen(prompt), 255);

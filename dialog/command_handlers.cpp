@@ -4,10 +4,11 @@
 
 #include "dialog/colour_picker.h"
 #include "dialog/export_commands.h"
+#include "dialog/file_dialogs.h"
 #include "dialog/gallery_commands.h"
 #include "dialog/memory_dots.h"
+#include "dialog/option_dialogs.h"
 #include "dialog/output_enables.h"
-#include "dialog/pending_commands.h"
 #include "dialog/settings_exchange.h"
 #include "frame/engine_state.h"
 #include "frame/settings_file.h"
@@ -65,7 +66,7 @@ void OnColourButton(MainDialog* dialog, int32_t id, bool* refresh) {
   if (!IsSwatchKind(GetControlKind(id))) return;
   uint16_t colour[3];
   GetButtonColour(dialog, id, colour);
-  if (!PickColour(GetUiString(dialog->store.text[id]), colour, colour)) return;
+  if (!PickColour(dialog, GetUiString(dialog->store.text[id]), colour, colour)) return;
   SetButtonColour(dialog, id, colour);
   *refresh = true;
 }
@@ -93,7 +94,6 @@ void OnPresetAndExportCommands(MainDialog* dialog, int32_t id, bool* refresh) {
     if (ChooseCube(dialog)) *refresh = true;
   } else if (id == kIdExportFaces) {
     if (!HasExportableNet(p->output)) {
-      if (dialog->backend != nullptr) dialog->backend->beep(dialog->backend->context);
       RefuseFacesExport(dialog);
     } else if (ChooseExportFaces(dialog)) {
       *refresh = true;

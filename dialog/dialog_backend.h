@@ -61,6 +61,16 @@ struct DialogCanvas {
   void* (*displayContext)(void* context);
 };
 
+// What a file dialog asks for. The path buffer handed along with it holds
+// the default name on entry (empty for an open dialog) and the chosen path
+// on return.
+struct FileDialogRequest {
+  int32_t kind;        // the filter (file_dialogs.h)
+  const char* title;
+  bool save;           // else an existing file is opened
+  const char* folder;  // the folder it starts in, "" none
+};
+
 struct DialogBackend {
   void* context;
   // Check boxes.
@@ -96,4 +106,11 @@ struct DialogBackend {
   void (*beep)(void* context);
   // The modal dialog ends with this id.
   void (*endDialog)(void* context, int32_t id);
+  // The modal windows the dialog opens over itself, each answering as its
+  // user did: a file name (true with the path written, capacity bytes at
+  // most), the system's colour chooser (true with the colour accepted) and an
+  // export option dialog (option_dialogs.h; true when OK ended it).
+  bool (*askFileName)(void* context, const FileDialogRequest* request, char* path, int32_t capacity);
+  bool (*chooseColour)(void* context, const uint16_t current[3], uint16_t out[3]);
+  bool (*runOptionDialog)(void* context, int32_t kind);
 };

@@ -26,6 +26,7 @@ bool OpenHeadlessSession(HeadlessSession* session, EngineState* engine, Paramete
   session->dialog->backend = &session->backend->backend;
   session->dialog->engine = engine;
   session->dialog->params = params;
+  session->dialog->windowless = true;
   return true;
 }
 

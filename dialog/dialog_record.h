@@ -51,6 +51,14 @@ struct MainDialog {
   int32_t hoveredZone;              // the control under the pointer, -1 none
   bool ended;
   int32_t endId;  // kIdOk or kIdCancel once ended
+  // What became of the file the last file command asked for: kFileOk,
+  // kFileCancelled, or the failure of its write or read (or the refusal of
+  // the command), with why for the user.
+  int16_t fileStatus;
+  char fileFailure[640];
+  // No user sees the dialog (a dialog script plays it): nothing is opened
+  // in other applications.
+  bool windowless;
 };
 
 // The dialog's enabled flags (in the Workspace); every id counts as enabled

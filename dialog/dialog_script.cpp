@@ -1,8 +1,11 @@
 #include "dialog/dialog_script.h"
 
+#include <cstring>
+
 #include "dialog/dialog_driver.h"
-#include "dialog/export_commands.h"
+#include "dialog/file_dialogs.h"
 #include "dialog/settings_exchange.h"
+#include "frame/file_io.h"
 #include "frame/filter_record.h"
 #include "host/dialog_script_suite.h"
 
@@ -35,29 +38,60 @@ int32_t Press(MainDialog* dialog, const DialogScriptCommand& command) {
   if (kind == kKindMemoryDot) {
     ClickDot(dialog, DotIndexOfControl(id), right, control);
   } else if (kind == kKindDotTile) {
-    // The text answers the file dialogs of the galleries and the batch update.
-    const ScriptedAnswers answers = {command.text, 0};
-    SetScriptedAnswers(&answers);
     ClickTile(dialog, right, control);
-    EndScriptedAnswers();
-    if (FailedExportMessage() != nullptr) return kScriptCommandFailed;
   } else if (kind == kKindLogo) {
     ClickLogo(dialog);
   } else if (kind == kKindPushButton || kind == kKindIconButton || kind == kKindSwatch || id == kIdZoomCaption) {
     // Buttons shown disabled as windows take no clicks.
     const bool window = kind == kKindPushButton || id == kIdZoomIn || id == kIdZoomOut;
     if (window && !ControlEnabled(dialog, id)) return kScriptDisabled;
-    if (!OptionDialogTakesRadio(id, command.value)) return kScriptBadValue;
-    // The command's text answers the Save dialog it opens, its value the
-    // option dialog's radio buttons.
-    const ScriptedAnswers answers = {command.text, command.value};
-    SetScriptedAnswers(&answers);
     PressButton(dialog, id);
-    EndScriptedAnswers();
-    if (FailedExportMessage() != nullptr) return kScriptCommandFailed;
   } else {
     return kScriptNoSuchControl;
   }
+  return kScriptPlayed;
+}
+
+// Whether every line of a press's text fits a path.
+bool LinesFitPaths(const char* text) {
+  for (const char* line = text;;) {
+    const char* end = std::strchr(line, '\n');
+    const size_t length = end != nullptr ? static_cast<size_t>(end - line) : std::strlen(line);
+    if (length >= static_cast<size_t>(kPathCapacity)) return false;
+    if (end == nullptr) return true;
+    line = end + 1;
+  }
+}
+
+// A press whose text answers the file dialogs it opens and whose value
+// picks the radio button of the option dialog it opens, which is confirmed:
+// the file must have been asked for, and written or read; the radio button
+// must be one of the option dialog's.
+int32_t PressWithAnswers(MainDialog* dialog, const DialogScriptCommand& command) {
+  HeadlessBackend* headless = HeadlessBackendOf(dialog);
+  const bool answers = command.text != nullptr && command.text[0] != '\0';
+  if (answers && !LinesFitPaths(command.text)) return kScriptBadValue;
+  headless->fileAnswer = answers ? command.text : nullptr;
+  headless->fileAnswerOffset = 0;
+  headless->fileAnswerTaken = false;
+  headless->optionConfirms = true;
+  headless->optionRadio = command.value;
+  headless->optionDialogTaken = false;
+  headless->optionRadioMissing = false;
+  dialog->fileStatus = kFileOk;
+  dialog->fileFailure[0] = '\0';
+  const int32_t outcome = Press(dialog, command);
+  headless->fileAnswer = nullptr;
+  headless->optionConfirms = false;
+  headless->optionRadio = 0;
+  if (outcome != kScriptPlayed) return outcome;
+  // A refusal says why; a file that was taken and not written or read
+  // (also by an export that was cancelled) failed.
+  const bool failed =
+      dialog->fileFailure[0] != '\0' || (headless->fileAnswerTaken && dialog->fileStatus != kFileOk);
+  if (answers && failed) return kScriptCommandFailed;
+  if (command.value != 0 && (!headless->optionDialogTaken || headless->optionRadioMissing)) return kScriptBadValue;
+  if (answers && !headless->fileAnswerTaken) return kScriptNoFileDialog;
   return kScriptPlayed;
 }
 
@@ -76,7 +110,7 @@ int32_t PlayScriptCommand(MainDialog* dialog, const DialogScriptCommand& command
   const int32_t kind = GetControlKind(id);
   switch (command.action) {
     case kScriptPress:
-      return Press(dialog, command);
+      return PressWithAnswers(dialog, command);
     case kScriptCheck:
       if (kind != kKindCheckBox) return kScriptNoSuchControl;
       if (!ControlEnabled(dialog, id)) return kScriptDisabled;
@@ -119,7 +153,7 @@ void PlayDialogScript(MainDialog* dialog, void*) {
     const int32_t outcome = suite->getCommand(i, &command) ? PlayScriptCommand(dialog, command) : kScriptNoSuchControl;
     // Why a command that ran failed.
     if (outcome == kScriptCommandFailed && suite->reportMessage != nullptr)
-      suite->reportMessage(i, FailedExportMessage());
+      suite->reportMessage(i, dialog->fileFailure[0] != '\0' ? dialog->fileFailure : "the file could not be written or read");
     suite->reportOutcome(i, outcome);
     if (outcome != kScriptPlayed) {
       // A script that went wrong does not apply half of itself.

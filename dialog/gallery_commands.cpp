@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialog/export_commands.h"
+#include "dialog/file_dialogs.h"
 #include "dialog/main_dialog.h"
 #include "dialog/settings_exchange.h"
 #include "dialog/shell_open.h"
@@ -43,11 +43,39 @@ void ShowSettings(MainDialog* dialog) {
 }
 
 // The page is opened when it was written; else the failure is reported.
-void Finish(int16_t result, const PathRecord* page) {
-  if (result == kGalleryOk)
-    ShellOpenFile(page->path);
-  else
-    ReportCommandFailure(GalleryMessage());
+void Finish(MainDialog* dialog, int16_t result, const PathRecord* page) {
+  if (result == kGalleryOk) {
+    dialog->fileStatus = kFileOk;
+    ShellOpenFile(dialog, page->path);
+  } else {
+    FileCommandFailed(dialog, result, GalleryMessage());
+  }
+}
+
+// The Save dialog of a page, offered under the default name in the export
+// folder.
+bool AskPageFile(MainDialog* dialog, const char* defaultName, PathRecord* page) {
+  char name[kPathCapacity];
+  std::snprintf(page->path, sizeof page->path, "%s", defaultName);
+  std::snprintf(name, sizeof name, "%s", defaultName);
+  dialog->fileStatus = kFileCancelled;
+  return SaveFileDialog(dialog, page->path, name, dialog->params->exportFolder, kFileDialogHtml,
+                        "Save an HTML page") != 0;
+}
+
+// "Choose any file in the source folder", starting in the preset folder:
+// the chosen file's folder, with its separator, becomes the preset folder.
+bool ChoosePresetFolder(MainDialog* dialog, char folder[kPathCapacity]) {
+  std::memcpy(folder, dialog->params->presetFolder, kPathCapacity);
+  folder[kPathCapacity - 1] = '\0';
+  if (!ChooseSourceFolderFile(dialog, folder, kFileDialogPresets)) return false;
+  if (folder[0] == '\0') {
+    folder[0] = '.';
+    folder[1] = kPathSeparator;
+    folder[2] = '\0';
+  }
+  std::memcpy(dialog->params->presetFolder, folder, kPathCapacity);
+  return true;
 }
 
 bool EndsWithNoCase(const char* name, const char* end) {
@@ -113,10 +141,10 @@ void UpdatePreset(MainDialog* dialog, const char* folder, const FileFindEntry& e
 
 void SetShellOpener(ShellOpener opener) { gOpener = opener; }
 
-void ShellOpenFile(const char* path) {
+void ShellOpenFile(const MainDialog* dialog, const char* path) {
   if (gOpener != nullptr)
     gOpener(path);
-  else if (!ScriptedAnswersActive())
+  else if (!dialog->windowless)
     PlatformShellOpen(path);
 }
 
@@ -124,10 +152,10 @@ void SaveMemoryDotsGallery(MainDialog* dialog) {
   if (gRunning) return;
   gRunning = true;
   PathRecord page;
-  if (AskSaveFile(dialog, &page)) {
+  if (AskPageFile(dialog, "Memory dots.html", &page)) {
     bool filled[kGalleryDotCount];
     for (int32_t dot = 0; dot < kGalleryDotCount; ++dot) filled[dot] = dialog->dots.state[dot] != kDotEmpty;
-    Finish(WriteItemsGallery(dialog->engine, dialog->params, &page, filled), &page);
+    Finish(dialog, WriteItemsGallery(dialog->engine, dialog->params, &page, filled), &page);
   }
   gRunning = false;
 }
@@ -137,8 +165,8 @@ void SavePresetsGallery(MainDialog* dialog) {
   gRunning = true;
   char folder[kPathCapacity];
   PathRecord page;
-  if (ChooseSourceFolderFile(dialog, folder) && AskSaveFile(dialog, &page))
-    Finish(WritePresetsGallery(dialog->engine, &page, folder), &page);
+  if (ChoosePresetFolder(dialog, folder) && AskPageFile(dialog, "Presets.html", &page))
+    Finish(dialog, WritePresetsGallery(dialog->engine, &page, folder), &page);
   SetArrowCursor();
   gRunning = false;
 }
@@ -147,7 +175,7 @@ void BatchUpdatePresetFolder(MainDialog* dialog) {
   if (gRunning) return;
   gRunning = true;
   char folder[kPathCapacity];
-  if (!ChooseSourceFolderFile(dialog, folder)) {
+  if (!ChoosePresetFolder(dialog, folder)) {
     gRunning = false;
     return;
   }
@@ -179,7 +207,7 @@ void BatchUpdatePresetFolder(MainDialog* dialog) {
     char message[640];
     std::snprintf(message, sizeof message, "%d preset file(s) could not be written and are as before (the first: %s)",
                   static_cast<int>(failures), firstFailure);
-    ReportCommandFailure(message);
+    FileCommandFailed(dialog, kFileWriteFailed, message);
   }
   SetArrowCursor();
   gRunning = false;

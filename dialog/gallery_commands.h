@@ -22,8 +22,8 @@ void SavePresetsGallery(MainDialog* dialog);
 void BatchUpdatePresetFolder(MainDialog* dialog);
 
 // How a written page is opened: the shell's "open" on Windows, nothing on
-// Linux. A dialog played by a script opens
-// nothing; tests put their own opener in (null: the default).
+// Linux; a windowless dialog (played by a script) opens nothing. Tests put
+// their own opener in (null: the default), which every dialog calls.
 typedef void (*ShellOpener)(const char* path);
 void SetShellOpener(ShellOpener opener);
-void ShellOpenFile(const char* path);
+void ShellOpenFile(const MainDialog* dialog, const char* path);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/export_commands.h"
+#include "dialog/file_dialogs.h"
 #include "dialog/test_dialog_fixture.h"
 #include "frame/filter_record.h"
 #include "frame/path_utils.h"
@@ -38,13 +38,18 @@ class GalleryCommands : public DialogTest {
     DialogTest::TearDown();
   }
 
-  // Runs the command with the script's answers to its file dialogs.
+  // Runs the command with the answers to its file dialogs, a line each.
   void Play(void (*command)(MainDialog*), const std::string& answers) {
-    const ScriptedAnswers scripted = {answers.c_str(), 0};
-    SetScriptedAnswers(&scripted);
+    headless_->fileAnswer = answers.c_str();
+    headless_->fileAnswerOffset = 0;
+    dialog_->fileStatus = kFileOk;
+    dialog_->fileFailure[0] = '\0';
     command(dialog_);
-    EndScriptedAnswers();
+    headless_->fileAnswer = nullptr;
   }
+
+  // Why the last command failed, or null.
+  const char* Failure() const { return dialog_->fileFailure[0] != '\0' ? dialog_->fileFailure : nullptr; }
 
   std::string Folder(const char* name) {
     const fs::path folder = folder_ / name;
@@ -67,7 +72,7 @@ TEST_F(GalleryCommands, AWrittenPageIsOpenedAndAFailedOneReported) {
   SavePreset(presets + "one.k7k", 10.0f);
   const std::string page = Folder("site") + "presets.html";
   Play(SavePresetsGallery, presets + "any.k7k\n" + page);
-  EXPECT_EQ(FailedExportMessage(), nullptr) << FailedExportMessage();
+  EXPECT_EQ(Failure(), nullptr) << Failure();
   EXPECT_EQ(gOpened, std::vector<std::string>{page});
   EXPECT_TRUE(fs::exists(page));
   // The folder pick and the page's folder are remembered.
@@ -77,15 +82,15 @@ TEST_F(GalleryCommands, AWrittenPageIsOpenedAndAFailedOneReported) {
   gOpened.clear();
   const std::string missing = (folder_ / "missing" / "presets.html").string();
   Play(SavePresetsGallery, presets + "any.k7k\n" + missing);
-  ASSERT_NE(FailedExportMessage(), nullptr);
-  EXPECT_NE(std::string(FailedExportMessage()).find(missing), std::string::npos);
+  ASSERT_NE(Failure(), nullptr);
+  EXPECT_NE(std::string(Failure()).find(missing), std::string::npos);
   EXPECT_TRUE(gOpened.empty());
 
   // Cancelled dialogs: nothing is written or opened.
   Play(SavePresetsGallery, presets + "any.k7k");
   Play(SaveMemoryDotsGallery, "");
   EXPECT_TRUE(gOpened.empty());
-  EXPECT_EQ(FailedExportMessage(), nullptr);
+  EXPECT_EQ(Failure(), nullptr);
 }
 
 TEST_F(GalleryCommands, TheBatchUpdateGivesTheUserTheirSettingsBackWithoutTheSpareSlot) {

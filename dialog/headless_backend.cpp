@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "dialog/main_dialog.h"
+#include "dialog/option_dialogs.h"
 #include "dialog/self_drawn.h"
+#include "frame/engine_state.h"
 
 namespace {
 
@@ -18,6 +20,11 @@ void Record(HeadlessBackend* h, int32_t kind, int32_t id, int32_t a = 0, int32_t
 
 void Post(HeadlessBackend* h, const PostedMessage& message) {
   if (h->postedCount < kPostedCapacity) h->posted[h->postedCount++] = message;
+}
+
+void CopyCut(char* destination, const char* source, size_t capacity) {
+  std::strncpy(destination, source != nullptr ? source : "", capacity - 1);
+  destination[capacity - 1] = '\0';
 }
 
 CanvasOp* NewOp(HeadlessBackend* h, int32_t kind) {
@@ -142,6 +149,55 @@ void EndDialog(void* context, int32_t id) {
   h->endId = id;
 }
 
+// A file dialog takes the answer it was given; a colour chooser is
+// cancelled.
+bool AskFileName(void* context, const FileDialogRequest* request, char* path, int32_t capacity) {
+  HeadlessBackend* h = Of(context);
+  Record(h, kCallAskFileName, -1, request->kind, request->save ? 1 : 0);
+  CopyCut(h->fileTitle, request->title, sizeof h->fileTitle);
+  CopyCut(h->fileFolder, request->folder, sizeof h->fileFolder);
+  CopyCut(h->fileDefaultName, path, sizeof h->fileDefaultName);
+  // Each file dialog takes the next line of the answer; none left, the user
+  // cancels it.
+  if (h->fileAnswer == nullptr || capacity <= 0) return false;
+  const char* line = h->fileAnswer + h->fileAnswerOffset;
+  if (*line == '\0') return false;
+  const char* end = std::strchr(line, '\n');
+  const size_t length = end != nullptr ? static_cast<size_t>(end - line) : std::strlen(line);
+  h->fileAnswerOffset += static_cast<int32_t>(length) + (end != nullptr ? 1 : 0);
+  h->fileAnswerTaken = true;
+  if (length == 0 || length + 1 > static_cast<size_t>(capacity)) return false;
+  std::memcpy(path, line, length);
+  path[length] = '\0';
+  return true;
+}
+
+bool ChooseColour(void* context, const uint16_t*, uint16_t*) {
+  Record(Of(context), kCallChooseColour, -1);
+  return false;
+}
+
+// An option dialog answered as optionConfirms and optionRadio say.
+bool RunOptionDialog(void* context, int32_t kind) {
+  HeadlessBackend* h = Of(context);
+  Record(h, kCallRunOptionDialog, -1, kind);
+  h->optionDialogTaken = true;
+  if (!h->optionConfirms || h->dialog == nullptr) return false;
+  if (h->optionRadio != 0 && !OptionDialogHasRadio(kind, h->optionRadio)) {
+    h->optionRadioMissing = true;
+    return false;
+  }
+  const VRect input = h->dialog->engine != nullptr ? h->dialog->engine->imageRect : VRect{};
+  const int32_t width = input.right - input.left, height = input.bottom - input.top;
+  OptionDialogValues values = OpenOptionDialogValues(h->dialog->params, kind, width, height);
+  if (h->optionRadio != 0 && kind == kOptionBrickSphere)
+    TickBrickResults(&values, h->optionRadio);
+  else if (h->optionRadio != 0)
+    ClickOptionRadio(&values, h->optionRadio, width, height);
+  StoreOptionDialogValues(h->dialog->params, kind, values);
+  return true;
+}
+
 // The canvas.
 
 void Fill(void* context, DialogRect rect, uint32_t colour) {
@@ -195,7 +251,8 @@ void InitHeadlessBackend(HeadlessBackend* h, MainDialog* dialog) {
   h->backend = DialogBackend{h,         SetCheck,     IsChecked,    AddListItem,   SelectListItem, SelectedListItem,
                              SetText,   GetText,      Enable,       Redraw,        BeginDrawing,   EndDrawing,
                              SetTimer,  KillTimer,    CaptureMouse, ReleaseMouse,  SetCursor,      PostCommand,
-                             PostMouseMove, PopTooltip, Beep,       EndDialog};
+                             PostMouseMove, PopTooltip, Beep,       EndDialog,     AskFileName,    ChooseColour,
+                             RunOptionDialog};
   h->canvas = DialogCanvas{h, Fill, Bevel, FocusFrame, Blit, MeasureText, Text, DisplayContext};
   h->dialog = dialog;
   for (HeadlessControl& control : h->controls) {
@@ -211,6 +268,14 @@ void InitHeadlessBackend(HeadlessBackend* h, MainDialog* dialog) {
   h->postedCount = 0;
   h->ended = false;
   h->endId = 0;
+  h->fileAnswer = nullptr;
+  h->fileAnswerOffset = 0;
+  h->fileAnswerTaken = false;
+  h->optionConfirms = false;
+  h->optionRadio = 0;
+  h->optionDialogTaken = false;
+  h->optionRadioMissing = false;
+  h->fileTitle[0] = h->fileFolder[0] = h->fileDefaultName[0] = '\0';
   ClearHeadlessRecords(h);
 }
 

@@ -30,11 +30,15 @@ enum HeadlessCallKind : int32_t {
   kCallPopTooltip,
   kCallBeep,
   kCallEndDialog,
+  kCallAskFileName,
+  kCallChooseColour,
+  kCallRunOptionDialog,
   kCallKindCount,
 };
 
 // One call: its kind, the control (or timer) id, and two values (the check
-// state, list index, enabled flag, milliseconds, cursor, or point).
+// state, list index, enabled flag, milliseconds, cursor, or point; a file
+// dialog's kind and whether it saves; an option dialog's kind).
 struct HeadlessCall {
   int32_t kind;
   int32_t id;
@@ -88,6 +92,26 @@ struct HeadlessBackend {
   int32_t postedCount;
   bool ended;
   int32_t endId;
+  // The answers the file dialogs get, a line each in the order they open,
+  // as their user typing the name and pressing OK (null or no line left:
+  // the user cancels); where the next line starts, and whether a file
+  // dialog took one.
+  const char* fileAnswer;
+  int32_t fileAnswerOffset;
+  bool fileAnswerTaken;
+  // How the next option dialog is answered: cancelled, or (optionConfirms)
+  // confirmed with the values it opens with after a click on the radio
+  // button optionRadio (0: none). optionDialogTaken tells that one was run,
+  // optionRadioMissing that it had no such radio button and was cancelled.
+  bool optionConfirms;
+  int32_t optionRadio;
+  bool optionDialogTaken;
+  bool optionRadioMissing;
+  // What the last file dialog was asked: its title, starting folder and
+  // default name.
+  char fileTitle[64];
+  char fileFolder[260];
+  char fileDefaultName[260];
   // Every call in order (while there is room) and the totals per kind.
   HeadlessCall calls[kHeadlessCallCapacity];
   int32_t callCount;

@@ -8,11 +8,15 @@
 #include "dialog/dialog_script.h"
 #include "dialog/memory_dots.h"
 #include "dialog/output_enables.h"
+#include "dialog/platform_windows.h"
 #include "dialog/preview_view.h"
+#include "dialog/progress.h"
 #include "dialog/self_drawn.h"
 #include "dialog/settings_exchange.h"
 #include "dialog/tooltips.h"
+#include "export/export_driver.h"
 #include "frame/dialog_state.h"
+#include "frame/file_io.h"
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
 #include "frame/plugin_state.h"
@@ -110,6 +114,13 @@ bool RunMainDialog(EngineState* engine, ParameterRecord* params) {
       ok = false;
     }
     CloseHeadlessSession(&session);
+  } else {
+    // Exports from the window run in its progress window.
+    InstallExportProgressWindow();
+    const bool shown = RunDialogInWindow(engine, params, &ok);
+    SetExportProgressWindow(nullptr);
+    // No window to show it in: as if OK was pressed at once.
+    if (!shown) ok = true;
   }
   engine->dialogOpen = 0;
   gDialogRunState.fileDialogGuard = 0;
@@ -123,6 +134,8 @@ void InitMainDialog(MainDialog* dialog) {
   dialog->endId = 0;
   dialog->hoveredZone = -1;
   dialog->cursor = kCursorArrow;
+  dialog->fileStatus = kFileOk;
+  dialog->fileFailure[0] = '\0';
   ResetDialogCaches(dialog);
   p->outputMode = kOutputModePreview;
   p->capturedControl = kNoCapture;
@@ -293,6 +306,7 @@ bool EndMainDialog(MainDialog* dialog, int32_t id) {
     SetHostResult(kResultUserCancel);
   }
   gDialogRunState.mainWindow = nullptr;
+  CloseSubDialogs();
   dialog->ended = true;
   dialog->endId = id;
   DialogBackend* backend = Backend(dialog);

@@ -15,9 +15,10 @@ struct ParameterRecord;
 // Runs the main dialog modally on the engine and the settings it edits; true
 // when it ended with OK. Where the host hands the plug-in a dialog script
 // (host/dialog_script_suite.h), the dialog runs on the headless backend,
-// plays the script and ends with OK unless the script ended it. Without a
-// window to show it in, the dialog answers OK at once with the settings
-// unchanged.
+// plays the script and ends with OK unless the script ended it. Otherwise
+// the dialog shows in a window over the host's parent window (on Windows,
+// when the host names one); without a window to show it in, it answers OK
+// at once with the settings unchanged.
 bool RunMainDialog(EngineState* engine, ParameterRecord* params);
 
 // A dialog session played without a window: the player drives the open

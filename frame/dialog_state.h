@@ -6,13 +6,18 @@
 
 #include <cstdint>
 
+// The export option dialogs keep one open flag and window each, except the
+// result at a chosen size and the brick sphere, which share theirs.
+constexpr int32_t kOptionDialogSlots = 3;
+
 struct DialogRunState {
   uint8_t aboutOpen;
+  void* aboutWindow;
   uint8_t infoOpen;
-  uint8_t optionDialogOpen;
-  uint8_t colourDialogOpen;
-  uint8_t progressOpen;
-  void* progressWindow;
+  void* infoWindow;
+  uint8_t optionDialogOpen[kOptionDialogSlots];
+  void* optionDialogWindow[kOptionDialogSlots];
+  void* progressWindow;  // the export progress window while it is open
   uint8_t fileDialogGuard;
   void* mainWindow;
 };

@@ -46,6 +46,16 @@ bool ParseDialogCommand(const std::string& text, HostDialogCommand& command, std
   std::string rest = text.substr(colon + 1);
   std::string value;
   if (command.action == kScriptPress) {
+    // The file after '=' may hold colons of its own.
+    const size_t equals = rest.find('=');
+    if (equals != std::string::npos) {
+      command.text = rest.substr(equals + 1);
+      rest = rest.substr(0, equals);
+      if (command.text.empty()) {
+        error = "--dialog " + text + ": expected a file after '='";
+        return false;
+      }
+    }
     const size_t modifier = rest.find(':');
     if (modifier != std::string::npos) {
       const std::string key = rest.substr(modifier + 1);

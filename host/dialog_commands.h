@@ -4,7 +4,8 @@
 //
 //   press:ID            a button, the logo, a colour swatch, a memory dot or
 //   press:ID:right      the dot tile, by control id; a memory dot or the tile
-//   press:ID:ctrl       with the right button or the control key held
+//   press:ID:ctrl       with the right button or the control key held;
+//   press:ID=FILE       FILE answers the file dialog the press opens
 //   check:ID=0|1        a check box cleared or ticked
 //   select:ID=N         a list's item N (from 1)
 //   type:ID=TEXT        an edit box's text; the typing timer then runs out

@@ -13,6 +13,8 @@ TEST(DialogCommands, EveryActionReadsItsControlAndValue) {
       {"press:94", kScriptPress, 94, 0, 0, ""},
       {"press:10:right", kScriptPress, 10, kScriptRightButton, 0, ""},
       {"press:98:ctrl", kScriptPress, 98, kScriptControlKey, 0, ""},
+      {"press:26=C:\\p\\mine.k7k", kScriptPress, 26, 0, 0, "C:\\p\\mine.k7k"},
+      {"press:35:ctrl=a=b.k7k", kScriptPress, 35, kScriptControlKey, 0, "a=b.k7k"},
       {"check:48=1", kScriptCheck, 48, 0, 1, ""},
       {"select:51=16", kScriptSelect, 51, 0, 16, ""},
       {"type:86=-12.5", kScriptType, 86, 0, 0, "-12.5"},
@@ -41,6 +43,7 @@ TEST(DialogCommands, MalformedCommandsSayWhatIsWrong) {
       {"press:x", "not a number"},   {"press:-3", "not a number"},       {"check:48", "check:ID=VALUE"},
       {"check:48=yes", "not a whole number"}, {"slide:37=1.5", "not a whole number"},
       {"select:=3", "not a number"}, {"slide:37=1234567890", "not a whole number"},
+      {"press:26=", "a file after '='"},
   };
   for (const auto& c : cases) {
     HostDialogCommand command;

@@ -143,4 +143,59 @@ TEST_F(DialogScript, CommandsThatCannotBePlayedFailTheRun) {
   }
 }
 
+// --save-settings presses the save button and answers its file dialog: the
+// preset renders as the settings it was saved from, read back by --settings
+// and by the load button.
+TEST_F(DialogScript, SavedSettingsReadBackAsTheyWereSaved) {
+  const std::string preset = folder_ + "/mine.k7k";
+  const Outcome saved =
+      Run("saved.png", {"--set", "output=16", "--set", "latitude=-45", "--save-settings", NativePath(preset)});
+  ASSERT_EQ(saved.exitCode, 0) << saved.err;
+  std::ifstream file(preset, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\0\0\0\x30", 4));  // settings version 48
+  const Outcome read = Run("read.png", {"--settings", NativePath(preset)});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  const Outcome loaded = Run("loaded.png", {"--dialog", "press:35=" + NativePath(preset)});
+  ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+  const Outcome plain = Run("plain.png", {"--set", "output=16"});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(Read("read.png").pixels, Read("saved.png").pixels);
+  EXPECT_EQ(Read("loaded.png").pixels, Read("saved.png").pixels);
+  EXPECT_NE(Read("plain.png").pixels, Read("saved.png").pixels);
+  // A name without an extension gets the presets' one, as the file dialog
+  // gives it.
+  ASSERT_EQ(Run("named.png", {"--save-settings", NativePath(folder_ + "/bare")}).exitCode, 0);
+  EXPECT_TRUE(fs::exists(folder_ + "/bare.k7k"));
+}
+
+TEST_F(DialogScript, FilesThatAnswerNoFileDialogOrCannotBeWrittenFailTheRun) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {{"--save-settings", NativePath(folder_ + "/missing/mine.k7k")}, 6, "--save-settings "},
+      {{"--dialog", "press:35=" + NativePath(folder_ + "/in.png")}, 6, "no settings file"},
+      {{"--dialog", "press:74=" + NativePath(folder_ + "/x.k7k")}, 1, "opens no file dialog"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Outcome o = Run("failed.png", c.args);
+    EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(folder_ + "/failed.png"));
+  }
+  EXPECT_FALSE(fs::exists(folder_ + "/missing"));
+}
+
+#ifndef _WIN32
+TEST_F(DialogScript, TheDialogWindowIsRefusedWhereThereAreNoWindows) {
+  const Outcome o = Run("window.png", {"--dialog"});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("only the Windows build"), std::string::npos) << o.err;
+}
+#endif
+
 }  // namespace

@@ -39,7 +39,10 @@ struct DialogScriptCommand {
   int32_t control;    // the control's id
   int32_t modifiers;  // kScriptRightButton, kScriptControlKey
   int32_t value;      // check, select and slide; press: the option dialog's radio button
-  const char* text;   // type: the text; press: the file dialogs' files, a line each (kept until the run ends)
+  // type: the text; press: the files its file dialogs are answered with,
+  // a line each in the order they open, or null. The host keeps it until
+  // the run ends.
+  const char* text;
 };
 
 // What became of a command.
@@ -49,7 +52,8 @@ enum DialogScriptOutcome : int32_t {
   kScriptDisabled = 2,       // the control is disabled
   kScriptBadValue = 3,       // no such list item, or a value the slider cannot show
   kScriptDialogEnded = 4,    // an earlier command ended the dialog
-  kScriptCommandFailed = 5,  // the command ran and failed (an export not written); reportMessage says why
+  kScriptCommandFailed = 5,  // the command ran and failed (its file not written or read); reportMessage says why
+  kScriptNoFileDialog = 6,   // a press with a file opened no file dialog
 };
 
 struct DialogScriptSuite {

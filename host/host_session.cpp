@@ -513,14 +513,17 @@ int16_t DisplayPixels(const PixelMap* map, const VRect* srcRect, int32_t dstRow,
   return DrawPixelMap(map, srcRect, dstRow, dstCol, platformContext);
 }
 
-// The colour picker of a host without a user interface: the colour comes
-// back unchanged, as if the user had pressed OK at once.
+// The colour picker: without a window the colour comes back unchanged, as
+// if the user had pressed OK at once.
 int16_t ColorServices(ColorServicesInfo* info) {
   if (!OnPluginThread("colorServices")) return kHostErrorBadRequest;
   if (!info || info->infoSize < static_cast<int32_t>(sizeof(ColorServicesInfo))) {
     return kHostErrorBadRequest;
   }
   if (info->selector != kColorServicesChooseColor) return kHostErrorBadRequest;
+  // A host with a window lets its user choose; the answer is the colour
+  // chosen, or the one given when the user cancels.
+  if (g_session->options.pickColoursInWindow && g_session->window != nullptr) PickColourInHostWindow(info);
   info->resultSpace = info->sourceSpace;
   info->resultGamutInfoValid = 1;
   info->resultInGamut = 1;
@@ -557,7 +560,8 @@ uint8_t ScriptGetCommand(int32_t index, DialogScriptCommand* command) {
   const std::vector<HostDialogCommand>& commands = g_session->settings.dialogCommands;
   if (index < 0 || index >= static_cast<int32_t>(commands.size())) return 0;
   const HostDialogCommand& c = commands[static_cast<size_t>(index)];
-  *command = DialogScriptCommand{c.action, c.control, c.modifiers, c.value, c.text.c_str()};
+  const bool pressWithoutFile = c.action == kScriptPress && c.text.empty();
+  *command = DialogScriptCommand{c.action, c.control, c.modifiers, c.value, pressWithoutFile ? nullptr : c.text.c_str()};
   return 1;
 }
 
@@ -583,6 +587,8 @@ const char* OutcomeMessage(int32_t outcome) {
       return "the control cannot take that value";
     case kScriptDialogEnded:
       return "the dialog had already ended";
+    case kScriptNoFileDialog:
+      return "the control opens no file dialog";
     default:
       return "the plug-in did not play it";
   }
@@ -728,7 +734,7 @@ void PrepareRecord(HostSession& s) {
   rec.filterCase = FilterCaseOf(image.hasAlpha, hasMask);
   rec.inLayerPlanes = static_cast<int16_t>(image.colourPlanes);
   rec.displayPixels = s.options.offerDisplayPixels ? DisplayPixels : nullptr;
-  rec.colorServices = ColorServices;
+  rec.colorServices = s.options.offerColorServices ? ColorServices : nullptr;
   rec.bigDocumentData = &s.bigDocument;
   s.basicSuite = SPBasicSuite{AcquireSuite, ReleaseSuite};
   s.dialogScript = DialogScriptSuite{ScriptCommandCount, ScriptGetCommand, ScriptReportOutcome, ScriptReportMessage};
@@ -948,6 +954,9 @@ HostRunResult RunFilter(HostSession& session, PluginMainProc pluginMain) {
   PrepareRecord(session);
   if (!ConnectDescriptorStore(session, fromFile, error))
     return Failure(HostRunFailure::request, -1, kHostErrorBadRequest, error);
+  // The parent of the plug-in's windows.
+  if (session.options.dialogWindow) session.window = CreateHostWindow("orbimap");
+  session.platform.hwnd = session.window;
 
   session.outPending = false;
   session.foreignThreadCall.store(false);
@@ -959,6 +968,8 @@ HostRunResult RunFilter(HostSession& session, PluginMainProc pluginMain) {
   g_session = &session;
   HostRunResult result = RunSelectors(session, pluginMain);
   g_session = nullptr;
+  DestroyHostWindow(session.window);
+  session.window = nullptr;
   if (session.progressDrawn >= 0) std::fputc('\n', stderr);
   // A dialog command that was not played fails the run, whatever the
   // plug-in made of the rest.

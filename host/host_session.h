@@ -50,20 +50,28 @@ struct HostSessionOptions {
   bool failHandleLocks = false;  // lockProc answers null
   bool abortRequested = false;   // abortProc answers true from the start
   bool showDialog = false;       // the dialog is asked for also where settings are given
+  // A top-level window of the host's (Windows only) is named as the parent
+  // of the plug-in's windows, so that the plug-in shows its dialog in a
+  // window; with pickColoursInWindow the colour services show the system's
+  // colour chooser over it, else they answer at once.
+  bool dialogWindow = false;
+  bool pickColoursInWindow = false;
+  bool offerColorServices = true;
   // advanceState's out buffers arrive filled with a pattern instead of the
   // current pixels, so every pixel the plug-in leaves unwritten shows in the
   // result.
   bool scrambleOutBuffers = false;
 };
 
-// One command of the dialog script (--dialog of the command line).
+// One command of the dialog script (--dialog and --save-settings of the
+// command line).
 struct HostDialogCommand {
   int32_t action = 0;  // DialogScriptAction
   int32_t control = 0;
   int32_t modifiers = 0;
   int32_t value = 0;
-  std::string text;    // kScriptType
-  std::string source;  // the option as the user gave it, for messages
+  std::string text;    // kScriptType: the text; kScriptPress: the file that answers its file dialog
+  std::string source;  // the option and its value as the user gave them, for messages
 };
 
 // Settings handed to the plug-in through the scripting descriptor (--set
@@ -140,6 +148,7 @@ struct HostSession {
   HandleProcs handleProcs = {};
   BufferProcs bufferProcs = {};
   PlatformData platform = {};
+  void* window = nullptr;  // the host's top-level window while a run has one
   std::vector<std::unique_ptr<HostHandleData>> handles;
   std::vector<std::unique_ptr<HostBufferData>> buffers;
   // Freed buffers kept for the next request of the same size until the
@@ -227,6 +236,15 @@ int64_t ProcessId();
 // reads: TMPDIR on Linux, TMP and TEMP on Windows); "" for the default.
 std::string PluginTempFolder();
 void SetPluginTempFolder(const std::string& folder);
+// A shown top-level window of the host's with the title (Windows; null
+// elsewhere, and when it cannot be made), and its end.
+bool HostHasWindows();
+void* CreateHostWindow(const std::string& title);
+void DestroyHostWindow(void* window);
+// The system's colour chooser over the active window for the colour
+// services' request, from its colour; false when the user cancelled (the
+// colour is then left as it was) or where there is no chooser.
+bool PickColourInHostWindow(ColorServicesInfo* info);
 // Draws the pixel map's srcRect into a device context (GDI on Windows;
 // nothing elsewhere); 0 when drawn or nothing to draw into.
 int16_t DrawPixelMap(const PixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol,

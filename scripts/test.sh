@@ -76,17 +76,21 @@ unset ASAN_OPTIONS UBSAN_OPTIONS
 TSAN_OPTIONS=halt_on_error=1 \
   run_native "$root/build/tsan" -DORBIMAP_SANITIZE=thread -- -R '^(imaging_|render_|platform_|entry_render_driver_test)'
 
-# Windows: the cross-built libraries, a private wine prefix, and a virtual
-# display for the windows the dialog code opens.
+# Windows: the cross-built libraries, a private wine prefix (the build runs
+# the dialog's resource generator in it, the tests run there), and a virtual
+# display for the windows the dialog code opens. There is no window manager
+# on it: wine draws the windows' frames itself.
 echo "== windows"
 "$root/scripts/build-win-deps.sh" "$root/build/deps-win64"
 win="$root/build/windows"
+mkdir -p "$win"
+export WINEPREFIX="$win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 cmake -S "$root" -B "$win" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DORBIMAP_WIN_DEPS="$root/build/deps-win64" >/dev/null
 ninja -C "$win" -j "$jobs" >"$win/build.log" || { cat "$win/build.log"; exit 1; }
-export WINEPREFIX="$win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb_pid=$!

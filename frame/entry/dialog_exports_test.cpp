@@ -1,7 +1,7 @@
 // The dialog's export commands played as a dialog script plays them, inside
 // whole filter runs: the option dialogs confirmed or given a radio button,
 // the Save dialog answered with a file or cancelled, the export's outcome.
-#include "dialog/export_commands.h"
+#include "dialog/option_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "dialog/control_table.h"
 #include "dialog/dialog_script.h"
+#include "dialog/file_dialogs.h"
 #include "dialog/main_dialog.h"
 #include "export/test_psd_tools.h"
 #include "frame/engine_state.h"
@@ -102,27 +103,26 @@ TEST_F(DialogExports, ACancelledSaveDialogWritesNothingAndAFailedExportSaysWhy) 
     p->cubeSide = 1;
     EXPECT_EQ(Press(d, kIdExportCubeMap, ""), kScriptPlayed);
     EXPECT_EQ(p->cubeSide, 2);
-    EXPECT_EQ(FailedExportMessage(), nullptr);
+    EXPECT_EQ(d->fileStatus, kFileCancelled);
     // A folder that does not exist.
     EXPECT_EQ(Press(d, kIdExportCubeMap, folder_ + "/missing/cube.psd"), kScriptCommandFailed);
-    ASSERT_NE(FailedExportMessage(), nullptr);
-    EXPECT_NE(std::string(FailedExportMessage()).find("missing/cube_d.psd"), std::string::npos);
+    EXPECT_NE(std::string(d->fileFailure).find("missing/cube_d.psd"), std::string::npos);
     // The faces button only beeps for a map projection; for a solid the
     // geometry goes nowhere when its folder is missing.
     EXPECT_EQ(Press(d, kIdExportFaces, folder_ + "/faces.psd"), kScriptCommandFailed);
-    EXPECT_NE(std::string(FailedExportMessage()).find("no polyhedron faces"), std::string::npos);
+    EXPECT_NE(std::string(d->fileFailure).find("no polyhedron faces"), std::string::npos);
     const DialogScriptCommand cube = {kScriptSelect, kIdOutputList, 0, 7, nullptr};
     ASSERT_EQ(PlayScriptCommand(d, cube), kScriptPlayed);
     ASSERT_EQ(p->output, 7);
     EXPECT_EQ(Press(d, kIdExportFaces, folder_ + "/missing/cube.obj", kRadioGeometry), kScriptCommandFailed);
-    EXPECT_NE(std::string(FailedExportMessage()).find("missing/cube.jpg"), std::string::npos)
-        << FailedExportMessage();
+    EXPECT_NE(std::string(d->fileFailure).find("missing/cube.jpg"), std::string::npos)
+        << d->fileFailure;
     EXPECT_EQ(p->exportFacesChoice, 1);
     // The brick sphere's text files likewise.
     EXPECT_EQ(Press(d, kIdExportBrickSphere, folder_ + "/missing/sphere", kBrickResultStatistics | kBrickResultLDraw),
               kScriptCommandFailed);
-    EXPECT_NE(std::string(FailedExportMessage()).find("missing/sphere.html"), std::string::npos)
-        << FailedExportMessage();
+    EXPECT_NE(std::string(d->fileFailure).find("missing/sphere.html"), std::string::npos)
+        << d->fileFailure;
     // The faces as the option dialog opens with its last choice, the
     // geometry: nothing is asked without a file.
     EXPECT_EQ(Press(d, kIdExportFaces, ""), kScriptPlayed);

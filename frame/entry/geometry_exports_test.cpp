@@ -19,7 +19,7 @@
 
 #include "dialog/control_table.h"
 #include "dialog/dialog_script.h"
-#include "dialog/export_commands.h"
+#include "dialog/option_dialogs.h"
 #include "dialog/main_dialog.h"
 #include "export/codec/test_outside_tools.h"
 #include "export/test_psd_tools.h"
@@ -123,7 +123,7 @@ class GeometryExports : public ::testing::Test {
   static int32_t Press(MainDialog* dialog, int32_t id, const std::string& file, int32_t radio) {
     const DialogScriptCommand command = {kScriptPress, id, 0, radio, file.c_str()};
     const int32_t outcome = PlayScriptCommand(dialog, command);
-    EXPECT_EQ(outcome, kScriptPlayed) << (FailedExportMessage() != nullptr ? FailedExportMessage() : "");
+    EXPECT_EQ(outcome, kScriptPlayed) << dialog->fileFailure;
     return outcome;
   }
 
@@ -273,8 +273,8 @@ TEST_F(GeometryExports, ATextureThatCannotBeWrittenLeavesNoGeometry) {
     const std::string file = File("Solid.obj");
     const DialogScriptCommand press = {kScriptPress, kIdExportFaces, 0, kRadioGeometry, file.c_str()};
     EXPECT_EQ(PlayScriptCommand(d, press), kScriptCommandFailed);
-    ASSERT_NE(FailedExportMessage(), nullptr);
-    EXPECT_NE(std::string(FailedExportMessage()).find("Solid.jpg"), std::string::npos) << FailedExportMessage();
+    ASSERT_NE(d->fileFailure[0], '\0');
+    EXPECT_NE(std::string(d->fileFailure).find("Solid.jpg"), std::string::npos) << d->fileFailure;
   });
   for (const char* name : {"Solid.obj", "Solid.mtl", "Solid.stl"}) EXPECT_FALSE(fs::exists(File(name))) << name;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "host/settings_list.h"
 
 namespace {
+
+// The dialog's save-preset button.
+constexpr int32_t kSavePresetButton = 26;
 
 // Exit codes, as listed by --help.
 constexpr int kExitOk = 0;
@@ -55,11 +59,21 @@ const char kUsage[] =
     "                     every covered pixel when reducing)\n"
     "  --mask FILE        a selection: a greyscale image of INPUT's size, white\n"
     "                     selected, black not (resized with INPUT by --size)\n"
-    "  --dialog ACTION    play the filter's dialog: one action on one of its\n"
-    "                     controls, by control id, in the order given; then OK.\n"
-    "                     ACTION is press:ID (also press:ID:right, press:ID:ctrl\n"
-    "                     for a memory dot or the dot tile), check:ID=0|1,\n"
-    "                     select:ID=ITEM, type:ID=TEXT or slide:ID=VALUE\n"
+    "  --dialog           (last, or before another option) open the filter's\n"
+    "                     dialog in a window (the Windows build, orbimap.exe):\n"
+    "                     OK writes OUTPUT, Cancel writes nothing and exits\n"
+    "                     with 130\n"
+    "  --dialog ACTION    play the filter's dialog without a window: one action\n"
+    "                     on one of its controls, by control id, in the order\n"
+    "                     given; then OK. ACTION is press:ID (also press:ID:right,\n"
+    "                     press:ID:ctrl for a memory dot or the dot tile, and\n"
+    "                     press:ID=FILE, where FILE answers the file dialog the\n"
+    "                     press opens), check:ID=0|1, select:ID=ITEM,\n"
+    "                     type:ID=TEXT or slide:ID=VALUE\n"
+    "  --save-settings FILE\n"
+    "                     save the settings of the run, after the dialog actions\n"
+    "                     before it, as a preset file (the dialog's save button,\n"
+    "                     its file dialog answered with FILE)\n"
     "  --export KIND=FILE run one of the dialog's exports into FILE before the\n"
     "                     filter, as if its button were pressed and its option\n"
     "                     dialog confirmed with the current settings; KIND is\n"
@@ -91,8 +105,8 @@ const char kUsageEnd[] =
     "\n"
     "exit codes: 0 done, 1 bad command line or settings, 2 unreadable input or\n"
     "mask, 3 image refused (by this host or the filter), 4 plug-in not loadable,\n"
-    "5 the filter failed, 6 the result, an export, a gallery or an updated preset\n"
-    "could not be written, 7 not enough memory, 130 cancelled.\n";
+    "5 the filter failed, 6 the result, an export, a gallery or a preset could not\n"
+    "be written (or a preset read), 7 not enough memory, 130 cancelled.\n";
 
 struct CommandLine {
   bool list = false;
@@ -104,6 +118,7 @@ struct CommandLine {
   int32_t width = 0;  // --size; 0 keeps the image's size
   int32_t height = 0;
   HostSettingsRequest settings;
+  bool dialogWindow = false;  // --dialog without an action
   bool help = false;
 };
 
@@ -168,9 +183,25 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     } else if (arg == "--plugin") {
       if (!value(line.plugin)) return false;
     } else if (arg == "--dialog") {
-      if (!value(v)) return false;
+      // An action follows unless the option ends the line or another follows.
+      if (i + 1 >= argc || argv[i + 1][0] == '-') {
+        line.dialogWindow = true;
+        continue;
+      }
+      v = argv[++i];
       HostDialogCommand command;
       if (!ParseDialogCommand(v, command, error)) return false;
+      line.settings.dialogCommands.push_back(command);
+    } else if (arg == "--save-settings") {
+      if (!value(v)) return false;
+      // The save button, its file dialog answered with the file.
+      HostDialogCommand command;
+      command.action = kScriptPress;
+      command.control = kSavePresetButton;
+      std::error_code ec;
+      const std::filesystem::path file = std::filesystem::absolute(v, ec);
+      command.text = ec ? v : file.string();
+      command.source = "--save-settings " + v;
       line.settings.dialogCommands.push_back(command);
     } else if (arg == "--export") {
       if (!value(v)) return false;
@@ -200,6 +231,16 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
   if (line.list) {
     if (!positional.empty()) error = "--list takes at most a menu's name, not " + positional[0];
     return positional.empty();
+  }
+  if (line.dialogWindow && !HostHasWindows()) {
+    error = "--dialog without an action opens the filter's dialog in a window, which only the Windows build "
+            "(orbimap.exe) has; give an action to play it here, e.g. --dialog press:94";
+    return false;
+  }
+  if (line.dialogWindow && !line.settings.dialogCommands.empty()) {
+    error = "--dialog without an action opens the dialog for its user; it cannot be played by --dialog ACTION, "
+            "--save-settings or --export in the same run";
+    return false;
   }
   if (positional.size() != 2) {
     error = positional.size() < 2 ? "an INPUT and an OUTPUT image are needed"
@@ -236,6 +277,11 @@ static int RunCommandLine(int argc, char** argv) {
 
   HostSession session;
   session.settings = line.settings;
+  if (line.dialogWindow) {
+    session.options.showDialog = true;
+    session.options.dialogWindow = true;
+    session.options.pickColoursInWindow = true;
+  }
   ImageIoResult read = ReadImageFile(line.input, session.image);
   if (read.status != ImageIoStatus::ok) return Fail(ExitCodeForRead(read), read.message);
   const ImageIoResult writable = CheckOutputFormat(line.output, session.image);
