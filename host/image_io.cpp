@@ -684,10 +684,12 @@ void EncodeTiffRows(const HostImage& image, int32_t first, int32_t count, bool p
 }
 
 // The strip's bytes deflated into out (zlib's format, as libtiff's deflate
-// codec writes it, at its default level); false when zlib fails.
+// codec writes it) at zlib's fastest level: on a photograph's predicted
+// samples the default level costs several times the CPU for a file a few
+// percent smaller. False when zlib fails.
 bool DeflateTiffStrip(const std::vector<uint8_t>& data, std::vector<uint8_t>& out) {
   z_stream z = {};
-  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
   out.resize(deflateBound(&z, static_cast<uLong>(data.size())));
   z.next_in = const_cast<Bytef*>(data.data());
   z.avail_in = static_cast<uInt>(data.size());
