@@ -108,6 +108,21 @@ TEST(HostImageIo, TiffStripsRoundTripAtEveryDepth) {
   }
 }
 
+// The deflated strips still find the runs of a flat area (the transparent
+// surround of many a reprojection): a flat grey TIFF takes a small part of
+// a percent of its samples' bytes.
+TEST(HostImageIo, FlatTiffAreasShrinkToAlmostNothing) {
+  HostImage image;
+  InitImage(image, 2048, 512, 3, true, 8);
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = i % 4 == 3 ? 0 : 77;
+  const std::string path = TestFolder() + "/flat.tif";
+  ASSERT_EQ(WriteImageFile(path, image).status, ImageIoStatus::ok);
+  EXPECT_LT(FileBytes(path).size(), image.pixels.size() / 200);
+  HostImage back;
+  ASSERT_EQ(ReadImageFile(path, back).status, ImageIoStatus::ok);
+  EXPECT_TRUE(back.pixels == image.pixels);
+}
+
 // Uncompressed strips (as cameras and other programs write them, several
 // rows each and a short last one) are read straight into the image's rows:
 // every row lands in its place at every depth, with and without alpha.
