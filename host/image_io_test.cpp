@@ -108,6 +108,71 @@ TEST(HostImageIo, TiffStripsRoundTripAtEveryDepth) {
   }
 }
 
+// The deflated strips still find the runs of a flat area (the transparent
+// surround of many a reprojection): a flat grey TIFF takes a small part of
+// a percent of its samples' bytes.
+TEST(HostImageIo, FlatTiffAreasShrinkToAlmostNothing) {
+  HostImage image;
+  InitImage(image, 2048, 512, 3, true, 8);
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = i % 4 == 3 ? 0 : 77;
+  const std::string path = TestFolder() + "/flat.tif";
+  ASSERT_EQ(WriteImageFile(path, image).status, ImageIoStatus::ok);
+  EXPECT_LT(FileBytes(path).size(), image.pixels.size() / 200);
+  HostImage back;
+  ASSERT_EQ(ReadImageFile(path, back).status, ImageIoStatus::ok);
+  EXPECT_TRUE(back.pixels == image.pixels);
+}
+
+// Uncompressed strips (as cameras and other programs write them, several
+// rows each and a short last one) are read straight into the image's rows:
+// every row lands in its place at every depth, with and without alpha.
+TEST(HostImageIo, UncompressedTiffStripsReadBackEveryRow) {
+  const std::string folder = TestFolder();
+  for (const int32_t depth : {8, 16, 32}) {
+    for (const bool alpha : {false, true}) {
+      SCOPED_TRACE(std::to_string(depth) + " bits" + (alpha ? ", alpha" : ""));
+      const HostImage image = PatternImage(37, 23, 3, alpha, depth, 9);
+      const std::string packed = folder + "/packed.tif", plain = folder + "/plain.tif";
+      ASSERT_EQ(WriteImageFile(packed, image).status, ImageIoStatus::ok);
+      // The host's deflated file rewritten by libtiff as uncompressed strips
+      // of 5 rows.
+      TIFF* in = TIFFOpen(packed.c_str(), "r");
+      TIFF* out = TIFFOpen(plain.c_str(), "w");
+      ASSERT_NE(in, nullptr);
+      ASSERT_NE(out, nullptr);
+      for (const uint32_t tag : {TIFFTAG_IMAGEWIDTH, TIFFTAG_IMAGELENGTH}) {
+        uint32_t value = 0;
+        TIFFGetField(in, tag, &value);
+        TIFFSetField(out, tag, value);
+      }
+      for (const uint32_t tag : {TIFFTAG_SAMPLESPERPIXEL, TIFFTAG_BITSPERSAMPLE, TIFFTAG_SAMPLEFORMAT,
+                                 TIFFTAG_PHOTOMETRIC, TIFFTAG_PLANARCONFIG}) {
+        uint16_t value = 0;
+        TIFFGetFieldDefaulted(in, tag, &value);
+        TIFFSetField(out, tag, value);
+      }
+      if (alpha) {
+        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(out, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(1), &extra);
+      }
+      TIFFSetField(out, TIFFTAG_COMPRESSION, static_cast<uint16_t>(COMPRESSION_NONE));
+      TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, 5u);
+      std::vector<uint8_t> line(static_cast<size_t>(TIFFScanlineSize(in)));
+      for (uint32_t y = 0; y < 23; ++y) {
+        ASSERT_GE(TIFFReadScanline(in, line.data(), y, 0), 0);
+        ASSERT_GE(TIFFWriteScanline(out, line.data(), y, 0), 0);
+      }
+      TIFFClose(in);
+      TIFFClose(out);
+      HostImage back;
+      ASSERT_EQ(ReadImageFile(plain, back).status, ImageIoStatus::ok);
+      EXPECT_EQ(back.depth, depth);
+      EXPECT_EQ(back.hasAlpha, alpha);
+      EXPECT_TRUE(back.pixels == image.pixels);
+    }
+  }
+}
+
 TEST(HostImageIo, SixteenBitPngHoldsTheFullFileScale) {
   HostImage image;
   InitImage(image, 2, 1, 1, false, 16);

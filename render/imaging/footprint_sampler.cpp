@@ -55,6 +55,18 @@ FootprintRecord MakeFootprint(const TiledImage* image, float dudx, float dvdx, f
 
 }  // namespace
 
+float FootprintLevel(float minorRadius) {
+  return static_cast<float>(PortableLogF(minorRadius) * 1.442695040888963);
+}
+
+float LastSampleLevel(SamplerSettings& settings) {
+  if (settings.levelPending != 0) {
+    settings.lastLevel = FootprintLevel(settings.lastMinorRadius);
+    settings.levelPending = 0;
+  }
+  return settings.lastLevel;
+}
+
 void SampleLevelBlend(const TiledImage* image, int32_t level, float frac, float u, float v, float out[4]) {
   // A point inside the image needs no fold (the common case, tested here
   // as the fold itself tests it first).
@@ -134,7 +146,7 @@ void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, 
       Clear(out);
       return;
     }
-    level = settings.lastLevel + offset;
+    level = LastSampleLevel(settings) + offset;
     rMajor = rMinor = 1.0f;
     settings.lastLevel = s;
   } else {
@@ -164,8 +176,17 @@ void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, 
     const float k = 1.0f - s / 2.0f;
     rMajor = std::sqrt(2.0f / lambda1) * k;
     rMinor = std::max(std::sqrt(2.0f / lambda2) * k, kMinorRadiusFloor);
-    level = static_cast<float>(PortableLogF(rMinor) * 1.442695040888963);
-    settings.lastLevel = level;
+    if (rMinor < 1.0f) {
+      // A radius below one texel has a level below 0, which reads level 0:
+      // its logarithm waits until a point-mode sample asks for it.
+      level = 0.0f;
+      settings.lastMinorRadius = rMinor;
+      settings.levelPending = 1;
+    } else {
+      level = FootprintLevel(rMinor);
+      settings.lastLevel = level;
+      settings.levelPending = 0;
+    }
   }
   // The level clamped to the mip chain, split into level and fraction (a
   // level that is not a number reads level 0).
@@ -220,7 +241,7 @@ void SampleMip(float dudx, float dvdx, float dudy, float dvdy, float u, float v,
   // The mip level: the last footprint's in point mode, else this one's.
   float level;
   if (mode == kFootprintPoint || settings.pointSample == 1) {
-    level = settings.lastLevel;
+    level = LastSampleLevel(settings);
   } else {
     FootprintRecord record = MakeFootprint(image, dudx, dvdx, dudy, dvdy);
     FoldDerivatives(record);

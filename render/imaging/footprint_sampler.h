@@ -27,6 +27,11 @@ void SampleLevelBlend(const TiledImage* image, int32_t level, float frac, float 
 // Folds the derivatives across tiled edges, flags steps across untiled
 // ones, and scales them to level-0 pixels.
 void FoldDerivatives(FootprintRecord& record);
+// The mip level of a footprint's minor radius in level-0 pixels: its log2.
+float FootprintLevel(float minorRadius);
+// The level the last footprint handed over (settings.lastLevel, taken from
+// its radius first when that is still pending).
+float LastSampleLevel(SamplerSettings& settings);
 // sharpen: the user's sharpening / 100; it shrinks the footprint.
 void SampleAnisotropic(float dudx, float dvdx, float dudy, float dvdy, float u, float v, int32_t mode,
                        const TiledImage* image, float out[4], float sharpen, SamplerSettings& settings);

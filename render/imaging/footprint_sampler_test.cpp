@@ -71,6 +71,35 @@ TEST(SampleAnisotropic, LevelOfTheFootprintAndThePointModeHandOver) {
   EXPECT_FLOAT_EQ(s.lastLevel, 0.0f);
 }
 
+// A footprint below one texel reads level 0 without its logarithm, which
+// holds only while every radius from the floor of 0.5 up to 1 has a level
+// below 0; the level it hands over is still its own.
+TEST(SampleAnisotropic, FootprintsBelowOneTexelReadLevelZeroAndHandTheirLevelOver) {
+  int32_t notBelowZero = 0;
+  for (float r = 0.5f; r < 1.0f; r = std::nextafter(r, 2.0f))
+    if (!(FootprintLevel(r) < 0.0f)) ++notBelowZero;
+  EXPECT_EQ(notBelowZero, 0);
+  EXPECT_EQ(FootprintLevel(1.0f), 0.0f);
+  ColumnImage img(64, 64, 10, kEdgeClamp);
+  SamplerSettings s = Settings();
+  float out[4];
+  // Radii of 0.75 texel, then the point mode's level from them, and the next
+  // footprint's own level.
+  SampleAnisotropic(0.75f / 64, 0, 0, 0.75f / 64, 0.5f, 0.5f, kFootprintFull, &img.image, out, 0.0f, s);
+  EXPECT_NEAR(LastSampleLevel(s), std::log2(0.75f), 1e-5f);
+  SampleAnisotropic(0.6f / 64, 0, 0, 0.6f / 64, 0.5f, 0.5f, kFootprintFull, &img.image, out, 0.0f, s);
+  SampleAnisotropic(4.0f / 64, 0, 0, 4.0f / 64, 0.5f, 0.5f, kFootprintFull, &img.image, out, 0.0f, s);
+  EXPECT_NEAR(LastSampleLevel(s), 2.0f, 1e-5f);
+  // The isotropic sampler in point mode takes the handed-over level too
+  // (and leaves it in place).
+  SampleAnisotropic(0.6f / 64, 0, 0, 0.6f / 64, 0.5f, 0.5f, kFootprintFull, &img.image, out, 0.0f, s);
+  s.pointSample = 1;
+  float mip[4];
+  SampleMip(0, 0, 0, 0, 0.5f, 0.5f, kFootprintFull, &img.image, mip, 0.0f, s);
+  EXPECT_EQ(s.levelPending, 0);
+  EXPECT_NEAR(s.lastLevel, std::log2(0.6f), 1e-5f);
+}
+
 TEST(SampleAnisotropic, ElongatedFootprintsTapAlongTheMajorAxis) {
   // The white column two pixels left of the sample: one lookup there sees
   // nothing of it, four taps at -2, -2/3, 2/3 and 2 pixels catch it once.

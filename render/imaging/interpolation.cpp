@@ -127,10 +127,8 @@ void GatherWindow(const TiledImage* image, int32_t l, int32_t n, int32_t m, bool
 template <int32_t Channels>
 void Sum8(const KernelTable& table, TapSpan sx, TapSpan sy, const Window<int32_t, Channels>& window,
           float out[Channels]) {
-  int32_t wx[kKernelTaps];
-  int32_t wy[kKernelTaps];
-  WeightsOf(table.weights2048, sx.phase, wx);
-  WeightsOf(table.weights2048, sy.phase, wy);
+  const int32_t* wx = table.texelWeights2048[sx.phase];
+  const int32_t* wy = table.texelWeights2048[sy.phase];
   for (int32_t k = 0; k < Channels; ++k) {
     int64_t total = 0;
     for (int32_t j = 0; j < kKernelTaps; ++j) {
@@ -298,12 +296,8 @@ void Interpolate5TapRGBA8(const TiledImage* image, int32_t l, float x, float y, 
     // The common case, read straight from one tile: row sums per channel,
     // then the row weights. Both passes stay within 32 bits (255 x 2048 x
     // 2048 is below 2^31 also with the Lanczos lobes).
-    int32_t wx[kKernelTaps];
-    int32_t wy[kKernelTaps];
-    WeightsOf(image->kernel.weights2048, sx.phase, wx);
-    WeightsOf(image->kernel.weights2048, sy.phase, wy);
     const uint8_t* origin = PixelAddress(image, sx.centre - 2, sy.centre - 2, l);
-    WindowSumRGBA8(origin, wx, wy, out);
+    WindowSumRGBA8(origin, image->kernel.texelWeights2048[sx.phase], image->kernel.texelWeights2048[sy.phase], out);
   } else {
     Window<int32_t, 4> window;
     GatherWindow<int32_t, 4>(image, l, sx.centre, sy.centre, true, &window, LoadRGBA8);

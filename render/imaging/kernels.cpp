@@ -38,6 +38,7 @@ void StorePhase(KernelTable* table, int32_t phase, const float raw[kKernelTaps],
   table->weights2048[4][phase] = kKernelUnit8 - sum8;
   table->weights32768[4][phase] = kKernelUnit16 - sum16;
   for (int32_t k = 0; k < kKernelTaps; ++k) table->weightsF[k][phase] = f[k];
+  for (int32_t i = 0; i < kKernelTaps; ++i) table->texelWeights2048[phase][i] = table->weights2048[4 - i][phase];
 }
 
 float PhasePosition(int32_t phase) {

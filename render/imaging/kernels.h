@@ -24,6 +24,9 @@ struct KernelTable {
   int32_t weights2048[kKernelTaps][kKernelPhases];
   int32_t weights32768[kKernelTaps][kKernelPhases];
   float weightsF[kKernelTaps][kKernelPhases];
+  // weights2048 by phase in texel order (entry i is tap 4 - i, which weighs
+  // texel n - 2 + i), so that a lookup reads a phase's five weights at once.
+  int32_t texelWeights2048[kKernelPhases][kKernelTaps];
 };
 
 // kind 0 Lanczos, 1 Gaussian; any other kind leaves the table as it is.

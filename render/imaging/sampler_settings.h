@@ -6,6 +6,10 @@
 
 struct SamplerSettings {
   float lastLevel;      // mip level handed from one sample to the next (point mode)
+  // With levelPending set, lastLevel is still to be taken from this radius
+  // (LastSampleLevel): most samples never hand their level over.
+  float lastMinorRadius;
+  uint8_t levelPending;
   uint8_t pointSample;  // 1: sample in point mode; set per cell by the cell renderer
   int32_t maxTaps;      // most lookups of one anisotropic sample
   int32_t hints[2];     // sampler-hint words, per cell
