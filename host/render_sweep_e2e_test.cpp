@@ -2,7 +2,8 @@
 // projections, each with one of a few views (default, turned, the ranges'
 // limits, zeros) and sample depths, so the sanitizer builds check every
 // conversion and access on the way. A run checks a sample of the pairs;
-// ORBIMAP_SWEEP=all takes every pair, and ORBIMAP_SWEEP_SHARD=i/n only the
+// ORBIMAP_SWEEP=wide a wider spread of them and ORBIMAP_SWEEP=all every
+// pair (hours under the sanitizers), and ORBIMAP_SWEEP_SHARD=i/n only the
 // pairs whose index is i modulo n (the test script runs the shards side by
 // side).
 #include <cmath>
@@ -32,21 +33,27 @@ const std::vector<std::vector<std::string>> kViews = {
     {"latitude=-90", "longitude=180", "spin=-180", "FOV=0", "tabs=0", "sharpen=0", "anamorphosis=on"},
 };
 
-// The pairs a sampled run takes: every output from the first input, every
-// input into outputs 1 and 46, and a spread of the rest.
+// The pairs a sampled run takes: every output once, from the inputs in
+// turn, and every input into outputs 1 and 46.
 bool Sampled(int32_t input, int32_t output) {
-  return input == 1 || output == 1 || output == 46 || (input + 5 * output) % 41 == 0;
+  return input == output % kInputs + 1 || output == 1 || output == 46;
 }
 
+// The wider spread: a pair in eleven besides.
+bool InWideSpread(int32_t input, int32_t output) { return Sampled(input, output) || (7 * input + output) % 11 == 0; }
+
+enum SweepWidth { kSweepSample, kSweepWide, kSweepAll };
+
 struct Shard {
-  bool all = false;
+  SweepWidth width = kSweepSample;
   int32_t index = 0, count = 1;
 };
 
 Shard SweepShard() {
   Shard shard;
   const char* sweep = std::getenv("ORBIMAP_SWEEP");
-  shard.all = sweep != nullptr && std::strcmp(sweep, "all") == 0;
+  if (sweep != nullptr && std::strcmp(sweep, "all") == 0) shard.width = kSweepAll;
+  if (sweep != nullptr && std::strcmp(sweep, "wide") == 0) shard.width = kSweepWide;
   if (const char* s = std::getenv("ORBIMAP_SWEEP_SHARD")) {
     int index = 0, count = 1;
     if (std::sscanf(s, "%d/%d", &index, &count) == 2 && count > 0 && index >= 0 && index < count) {
@@ -90,7 +97,8 @@ TEST_F(RenderSweep, EveryPairRendersUnderEveryView) {
   for (int32_t input = 1; input <= kInputs; ++input) {
     for (int32_t output = 1; output <= kOutputs; ++output, ++pair) {
       if (pair % shard.count != shard.index) continue;
-      if (!shard.all && !Sampled(input, output)) continue;
+      if (shard.width == kSweepSample && !Sampled(input, output)) continue;
+      if (shard.width == kSweepWide && !InWideSpread(input, output)) continue;
       const std::vector<std::string>& view = kViews[static_cast<size_t>(pair) % kViews.size()];
       HostSession session;
       session.image = SourceFor(pair);

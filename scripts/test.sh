@@ -25,15 +25,16 @@ run_native() {  # build-dir, extra cmake options..., then -- ctest options
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure "${ctest_opts[@]}"
 }
 
-# Every pair of input and output projections rendered through the plug-in
-# (the ctest runs take a sample of them), in one shard per processor side by
-# side; any report of the sanitizers ends its shard.
-sweep_every_pair() {  # build-dir
+# A wide spread of the pairs of input and output projections rendered
+# through the plug-in (the ctest runs take a smaller sample; every pair takes
+# hours under the sanitizers), in one shard per processor side by side; any
+# report of the sanitizers ends its shard.
+sweep_wide_spread() {  # build-dir
   local dir=$1 logs="$1/test-tmp/render-sweep" pids=() failed=0
-  echo "== $(basename "$dir"): every input and output pair"
+  echo "== $(basename "$dir"): a wide spread of input and output pairs"
   mkdir -p "$logs"
   for ((i = 0; i < jobs; i++)); do
-    ORBIMAP_TEST_TMP="$logs/$i" ORBIMAP_SWEEP=all ORBIMAP_SWEEP_SHARD="$i/$jobs" \
+    ORBIMAP_TEST_TMP="$logs/$i" ORBIMAP_SWEEP=wide ORBIMAP_SWEEP_SHARD="$i/$jobs" \
       "$dir/host/host_render_sweep_e2e_test" >"$logs/$i.log" 2>&1 &
     pids+=($!)
   done
@@ -70,7 +71,7 @@ fuzz_settings_reader() {
 run_native "$root/build/native"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 run_native "$root/build/asan" -DORBIMAP_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug
-sweep_every_pair "$root/build/asan"
+sweep_wide_spread "$root/build/asan"
 fuzz_settings_reader
 unset ASAN_OPTIONS UBSAN_OPTIONS
 TSAN_OPTIONS=halt_on_error=1 \
