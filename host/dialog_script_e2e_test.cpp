@@ -15,26 +15,13 @@
 
 #include "host/host_session.h"
 #include "host/image_io.h"
+#include "host/orbimap_run_test_support.h"
 #include "host/test_images.h"
 #include "platform/test_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int exitCode = -1;
-  std::string err;
-};
-
-std::string NativePath(std::string path) {
-#ifdef _WIN32
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-#endif
-  return path;
-}
 
 class DialogScript : public ::testing::Test {
  protected:
@@ -50,26 +37,12 @@ class DialogScript : public ::testing::Test {
   }
   void TearDown() override { SetPluginTempFolder(previousTemp_); }
 
-  // Runs orbimap over the input into output with the arguments.
+  // Runs orbimap over the input into output with the arguments, the
+  // plug-in's temp folder the test's own.
   Outcome Run(const std::string& output, const std::vector<std::string>& args) {
-    std::string command = "\"" + NativePath(ORBIMAP_CLI_PATH) + "\" \"" + NativePath(input_) + "\" \"" +
-                          NativePath(folder_ + "/" + output) + "\"";
-    for (const std::string& a : args) command += " \"" + a + "\"";
-    const std::string err = folder_ + "/stderr.txt";
-    command += " > " + NativePath("\"" + folder_ + "/stdout.txt\"") + " 2> \"" + NativePath(err) + "\"";
-#ifdef _WIN32
-    command = "\"" + command + "\"";
-#endif
-    Outcome o;
-    const int status = std::system(command.c_str());
-#ifdef _WIN32
-    o.exitCode = status;
-#else
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    std::ifstream in(err, std::ios::binary);
-    o.err = std::string(std::istreambuf_iterator<char>(in), {});
-    return o;
+    std::vector<std::string> all = {NativePath(input_), NativePath(folder_ + "/" + output)};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunOrbimapWithTemp(folder_, folder_ + "/temp", all);
   }
 
   HostImage Read(const std::string& output) {

@@ -16,32 +16,13 @@
 
 #include "host/host_session.h"
 #include "host/image_io.h"
+#include "host/orbimap_run_test_support.h"
 #include "host/test_images.h"
 #include "platform/test_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string NativePath(std::string path) {
-#ifdef _WIN32
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-#endif
-  return path;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class ExportOption : public ::testing::Test {
  protected:
@@ -55,26 +36,13 @@ class ExportOption : public ::testing::Test {
   }
   void TearDown() override { SetPluginTempFolder(previousTemp_); }
 
-  // Runs orbimap over the input into output with the arguments.
+  // Runs orbimap over the input into output (none: no image) with the
+  // arguments, the plug-in's temp folder the test's own.
   Outcome Run(const std::string& output, const std::vector<std::string>& args) {
-    std::string command = "\"" + NativePath(ORBIMAP_CLI_PATH) + "\"";
-    if (!output.empty()) command += " \"" + NativePath(input_) + "\" \"" + NativePath(folder_ + "/" + output) + "\"";
-    for (const std::string& a : args) command += " \"" + a + "\"";
-    const std::string out = folder_ + "/stdout.txt", err = folder_ + "/stderr.txt";
-    command += " > \"" + NativePath(out) + "\" 2> \"" + NativePath(err) + "\"";
-#ifdef _WIN32
-    command = "\"" + command + "\"";
-#endif
-    Outcome o;
-    const int status = std::system(command.c_str());
-#ifdef _WIN32
-    o.exitCode = status;
-#else
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    o.out = ReadText(out);
-    o.err = ReadText(err);
-    return o;
+    std::vector<std::string> all;
+    if (!output.empty()) all = {NativePath(input_), NativePath(folder_ + "/" + output)};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunOrbimapWithTemp(folder_, folder_ + "/temp", all);
   }
 
   std::string File(const std::string& name) const { return NativePath(folder_ + "/" + name); }

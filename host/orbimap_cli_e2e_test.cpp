@@ -1,6 +1,5 @@
 // The orbimap program as a user runs it: whole runs from files to files, and
 // its answers to bad command lines and bad files.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,159 +9,23 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <spawn.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
-extern char** environ;
 #endif
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
 #include "host/image_io.h"
+#include "host/orbimap_run_test_support.h"
 #include "host/test_images.h"
 #include "platform/test_folder.h"
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The program's output without its line ending (\r\n on Windows).
 std::string FirstLine(const std::string& text) {
   return text.substr(0, text.find_first_of("\r\n"));
-}
-
-std::string NativePath(std::string path) {
-#ifdef _WIN32
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-#endif
-  return path;
-}
-
-// The environment of this process with the plug-in's temporary folder
-// replaced, as NAME=VALUE entries.
-std::vector<std::string> EnvironmentWithTempFolder(const std::string& temp) {
-  std::vector<std::string> entries;
-#ifdef _WIN32
-  const char* names[] = {"TMP=", "TEMP="};
-  char* block = GetEnvironmentStringsA();
-  for (const char* e = block; *e; e += std::strlen(e) + 1) entries.push_back(e);
-  FreeEnvironmentStringsA(block);
-#else
-  const char* names[] = {"TMPDIR="};
-  for (char** e = environ; *e; ++e) entries.push_back(*e);
-#endif
-  for (const char* name : names) {
-    std::erase_if(entries, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
-    entries.push_back(name + temp);
-  }
-  return entries;
-}
-
-#ifdef _WIN32
-// One argument quoted as the C runtime splits a command line.
-std::string QuotedArgument(const std::string& arg) {
-  std::string quoted = "\"";
-  size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(2 * backslashes, '\\');
-  return quoted + "\"";
-}
-
-int Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const std::string& out, const std::string& err) {
-  std::string line = QuotedArgument(program);
-  for (const std::string& a : args) line += " " + QuotedArgument(a);
-  std::string block;
-  for (const std::string& e : env) block += e + '\0';
-  block += '\0';
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                             nullptr);
-  HANDLE output = CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE error = CreateFileA(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input;
-  startup.hStdOutput = output;
-  startup.hStdError = error;
-  PROCESS_INFORMATION process = {};
-  int code = -1;
-  if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, block.data(), nullptr, &startup,
-                     &process)) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 0;
-    if (GetExitCodeProcess(process.hProcess, &exitCode)) code = static_cast<int>(exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  for (HANDLE h : {input, output, error})
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  return code;
-}
-#else
-int Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const std::string& out, const std::string& err) {
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  int code = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return code;
-}
-#endif
-
-// Runs orbimap with the arguments, started directly (no shell), capturing
-// its output; the plug-in gets a fresh temporary folder of the run's own.
-Outcome RunOrbimap(const std::string& folder, const std::vector<std::string>& args) {
-  const std::string temp = folder + "/plugin-temp";
-  std::filesystem::remove_all(temp);
-  std::filesystem::create_directories(temp);
-  const std::string out = folder + "/stdout.txt", err = folder + "/stderr.txt";
-  Outcome o;
-  o.exitCode = Spawn(NativePath(ORBIMAP_CLI_PATH), args, EnvironmentWithTempFolder(NativePath(temp)), out, err);
-  o.out = ReadText(out);
-  o.err = ReadText(err);
-  return o;
 }
 
 TEST(OrbimapCommandLine, ReproducesImagesThroughThePlugin) {
