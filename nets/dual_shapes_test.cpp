@@ -9,25 +9,9 @@
 #include <set>
 
 #include "nets/procedural_solids.h"
+#include "nets/procedural_test_support.h"
 
 namespace {
-
-struct NetOwner {
-  std::unique_ptr<PolyNet> net = std::make_unique<PolyNet>();
-  NetOwner() {
-    InitNet(net.get());
-    SetNetParams(net.get(), 0.75f, 0.165f);
-  }
-  ~NetOwner() { FreeNetArrays(net.get(), nullptr); }
-  NetOwner(const NetOwner&) = delete;
-  NetOwner& operator=(const NetOwner&) = delete;
-};
-
-std::unique_ptr<NetOwner> BuildShapeId(int32_t shape) {
-  auto owner = std::make_unique<NetOwner>();
-  EXPECT_TRUE(BuildProceduralSolid(owner->net.get(), shape, nullptr, 1));
-  return owner;
-}
 
 std::unique_ptr<NetOwner> BuildPlainDual(int32_t base) {
   auto owner = std::make_unique<NetOwner>();
@@ -115,7 +99,7 @@ TEST(DualShape, SettingsAndTheMoveOffTheCentre) {
   };
   for (const Case c : {Case{211, true, 5}, Case{230, false, 5}}) {
     SCOPED_TRACE(c.shape);
-    auto dual = BuildShapeId(c.shape);
+    auto dual = BuildProceduralShape(c.shape);
     auto plain = BuildPlainDual(DualShapeBase(c.shape));
     const PolyNet& net = *dual->net;
     ASSERT_EQ(net.vertexCount3D, plain->net->vertexCount3D);
@@ -137,7 +121,7 @@ TEST(DualShape, SettingsAndTheMoveOffTheCentre) {
 // equal sides, and the cut mode of each variant.
 TEST(RhombicHexecontahedron, VerticesShellsAndRhombi) {
   for (const auto& [shape, cutMode] : {std::pair{77, 8u}, std::pair{78, 9u}}) {
-    auto owner = BuildShapeId(shape);
+    auto owner = BuildProceduralShape(shape);
     const PolyNet& net = *owner->net;
     EXPECT_EQ(net.vertexCount3D, 62);
     EXPECT_EQ(net.faceCount, 60);

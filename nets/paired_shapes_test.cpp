@@ -10,26 +10,9 @@
 #include <memory>
 
 #include "nets/procedural_solids.h"
+#include "nets/procedural_test_support.h"
 
 namespace {
-
-struct NetOwner {
-  std::unique_ptr<PolyNet> net = std::make_unique<PolyNet>();
-  NetOwner() {
-    InitNet(net.get());
-    SetNetParams(net.get(), 0.75f, 0.165f);
-    ResetNet(net.get());
-  }
-  ~NetOwner() { FreeNetArrays(net.get(), nullptr); }
-  NetOwner(const NetOwner&) = delete;
-  NetOwner& operator=(const NetOwner&) = delete;
-};
-
-std::unique_ptr<NetOwner> Build(int32_t shape) {
-  auto owner = std::make_unique<NetOwner>();
-  EXPECT_TRUE(BuildProceduralSolid(owner->net.get(), shape, nullptr, 1));
-  return owner;
-}
 
 // The tetrahedron of the YangTet rows.
 constexpr double kTetrahedron[] = {0, 0.204124145, -0.577350269, 0.5, 0.204124145, 0.288675135,
@@ -107,7 +90,7 @@ TEST(PairedShapes, TheTetrahedronsFacesGroupsAndDiscs) {
 // Every group of a cluster shares two vertices with another of it; each
 // disc's cluster holds it.
 TEST(PairedShapes, ClustersAndTheirDiscs) {
-  auto owner = Build(173);
+  auto owner = BuildProceduralShape(173);
   const PolyNet& net = *owner->net;
   int32_t clustered = 0;
   for (int32_t g = 0; g < kNetMaxGroups; ++g) {
@@ -130,7 +113,7 @@ TEST(PairedShapes, ClustersAndTheirDiscs) {
 
 TEST(PairedShapes, BothMembersOfAPairAndUnknownVariantsBuildOneSolid) {
   for (const auto& [first, second] : {std::pair{165, 166}, std::pair{183, 185}, std::pair{184, 186}}) {
-    auto a = Build(first), b = Build(second);
+    auto a = BuildProceduralShape(first), b = BuildProceduralShape(second);
     EXPECT_TRUE(SameNet(*a->net, *b->net)) << first;
     EXPECT_EQ(a->net->pairFirstMember, 1);
     EXPECT_EQ(b->net->pairFirstMember, 0);
@@ -146,7 +129,7 @@ TEST(PairedShapes, BothMembersOfAPairAndUnknownVariantsBuildOneSolid) {
 // in anchor slots 1 to 6; the others write none.
 TEST(PairedShapes, AnchorsOfTheSquareBases) {
   for (int32_t shape : {175, 183, 187}) {
-    auto owner = Build(shape);
+    auto owner = BuildProceduralShape(shape);
     for (int32_t slot = 1; slot <= 6; ++slot) {
       const int32_t v = owner->net->anchors[slot];
       ASSERT_GE(v, 0) << shape;
@@ -155,9 +138,9 @@ TEST(PairedShapes, AnchorsOfTheSquareBases) {
   }
   auto tetrahedron = BuildTetrahedron(1);
   for (int32_t slot = 1; slot <= 6; ++slot) EXPECT_EQ(tetrahedron->net->anchors[slot], 0);
-  EXPECT_EQ(Build(175)->net->pieceOrientation, 1u);
-  EXPECT_EQ(Build(177)->net->pieceOrientation, 7u);
-  EXPECT_EQ(Build(187)->net->pieceOrientation, 0u);
+  EXPECT_EQ(BuildProceduralShape(175)->net->pieceOrientation, 1u);
+  EXPECT_EQ(BuildProceduralShape(177)->net->pieceOrientation, 7u);
+  EXPECT_EQ(BuildProceduralShape(187)->net->pieceOrientation, 0u);
 }
 
 TEST(PairedShapes, ABaseWithoutFacesBuildsNothing) {

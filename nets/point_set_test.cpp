@@ -15,18 +15,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
+#include "nets/procedural_test_support.h"
 
-struct NetOwner {
-  std::unique_ptr<PolyNet> net = std::make_unique<PolyNet>();
-  NetOwner() {
-    InitNet(net.get());
-    SetNetParams(net.get(), 0.75f, 0.165f);
-  }
-  ~NetOwner() { FreeNetArrays(net.get(), nullptr); }
-  NetOwner(const NetOwner&) = delete;
-  NetOwner& operator=(const NetOwner&) = delete;
-};
+namespace {
 
 std::unique_ptr<NetOwner> Build(int32_t shape) {
   auto owner = std::make_unique<NetOwner>();
@@ -71,12 +62,7 @@ class PointSetSolid : public ::testing::TestWithParam<SolidCase> {};
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PointSetSolid, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<SolidCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         CaseTestName<::testing::TestParamInfo<SolidCase>>);
 
 // Triangles turned counter-clockwise seen from outside, each on the tangent
 // plane of its cell's point, which it carries; closed solids with Euler's

@@ -22,26 +22,10 @@
 #include <vector>
 
 #include "nets/geodesic.h"
+#include "nets/procedural_test_support.h"
 #include "platform/test_folder.h"
 
 namespace {
-
-struct NetOwner {
-  std::unique_ptr<PolyNet> net = std::make_unique<PolyNet>();
-  NetOwner() {
-    InitNet(net.get());
-    SetNetParams(net.get(), 0.75f, 0.165f);
-  }
-  ~NetOwner() { FreeNetArrays(net.get(), nullptr); }
-  NetOwner(const NetOwner&) = delete;
-  NetOwner& operator=(const NetOwner&) = delete;
-};
-
-std::unique_ptr<NetOwner> Build(int32_t shape, uint8_t fineDetail = 1) {
-  auto owner = std::make_unique<NetOwner>();
-  EXPECT_TRUE(BuildProceduralSolid(owner->net.get(), shape, nullptr, fineDetail)) << shape;
-  return owner;
-}
 
 Vec3 Corner(const PolyNet& net, int32_t f, int32_t k) {
   return GetVertex3D(static_cast<int32_t>(net.faces[f].corners3D[k]), &net);
@@ -159,18 +143,13 @@ class ClosedSolid : public ::testing::TestWithParam<ClosedCase> {};
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Builders, ClosedSolid, ::testing::ValuesIn(kClosedCases),
-                         [](const ::testing::TestParamInfo<ClosedCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         CaseTestName<::testing::TestParamInfo<ClosedCase>>);
 
 // Every directed edge once and its reverse once, Euler's characteristic of
 // a sphere, and every face turned away from the centre.
 TEST_P(ClosedSolid, IsAClosedOrientedManifoldTurnedOutwards) {
   const ClosedCase& c = GetParam();
-  auto owner = Build(c.shape);
+  auto owner = BuildProceduralShape(c.shape);
   const PolyNet& net = *owner->net;
   EXPECT_EQ(net.errorCode, kNetErrorNone);
   ASSERT_GT(net.faceCount, 0);
@@ -204,7 +183,7 @@ TEST_P(ClosedSolid, IsAClosedOrientedManifoldTurnedOutwards) {
 TEST(ProceduralSolids, TwoBuildsGiveTheSameTables) {
   for (int32_t shape : {25, 73, 76, 77, 81, 87, 105, 111, 147, 155, 165, 181, 230, 264}) {
     SCOPED_TRACE(shape);
-    auto a = Build(shape), b = Build(shape);
+    auto a = BuildProceduralShape(shape), b = BuildProceduralShape(shape);
     ASSERT_EQ(a->net->vertexCount3D, b->net->vertexCount3D);
     ASSERT_EQ(a->net->faceCount, b->net->faceCount);
     EXPECT_EQ(std::memcmp(a->net->vertices3D, b->net->vertices3D, sizeof(double[3]) * a->net->vertexCount3D), 0);
@@ -269,7 +248,7 @@ TEST(Geodesic, VerticesOnTheSphereUnderTheBasesRotations) {
     SCOPED_TRACE(shape);
     int32_t frequency = 0, baseShape = 0;
     ASSERT_TRUE(GeodesicArgsOf(shape, frequency, baseShape));
-    auto owner = Build(shape);
+    auto owner = BuildProceduralShape(shape);
     const PolyNet& net = *owner->net;
     for (int32_t v = 0; v < net.vertexCount3D; ++v) EXPECT_NEAR(Vec3Length(GetVertex3D(v, &net)), 1.0, 1e-12);
     const MeshCounts m = CountMesh(net);
@@ -317,7 +296,7 @@ TEST(DevtetConictet, SphereSymmetryAndCuts) {
   };
   for (const Case c : {Case{80, 62, 120, 4}, Case{81, 4, 348, 12}}) {
     SCOPED_TRACE(c.shape);
-    auto owner = Build(c.shape);
+    auto owner = BuildProceduralShape(c.shape);
     const PolyNet& net = *owner->net;
     int32_t onSphere = 0;
     for (int32_t v = 0; v < net.vertexCount3D; ++v)
@@ -347,14 +326,14 @@ TEST(Sphericon, TheTurnOfTheSecondHalf) {
     return q;
   };
   for (int32_t shape : {106, 108, 110, 115, 129, 148}) {
-    auto owner = Build(shape);
+    auto owner = BuildProceduralShape(shape);
     EXPECT_TRUE(VertexSetMapsOntoItself(*owner->net, sixDegrees, 1e-6)) << shape;
   }
   for (int32_t shape : {107, 109, 113, 153, 140}) {
-    auto owner = Build(shape);
+    auto owner = BuildProceduralShape(shape);
     EXPECT_FALSE(VertexSetMapsOntoItself(*owner->net, sixDegrees, 1e-6)) << shape;
   }
-  auto a = Build(143), b = Build(144);
+  auto a = BuildProceduralShape(143), b = BuildProceduralShape(144);
   ASSERT_EQ(a->net->faceCount, b->net->faceCount);
   EXPECT_EQ(std::memcmp(a->net->vertices3D, b->net->vertices3D, sizeof(double[3]) * a->net->vertexCount3D), 0);
   // Every profile corner lies on the unit circle, corner 0 on top or to the
@@ -405,12 +384,7 @@ class OpenSurface : public ::testing::TestWithParam<OpenCase> {};
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Builders, OpenSurface, ::testing::ValuesIn(kOpenCases),
-                         [](const ::testing::TestParamInfo<OpenCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         CaseTestName<::testing::TestParamInfo<OpenCase>>);
 
 // An oriented surface (no directed edge twice) over the sphere of its
 // radius, every face turned outwards, caps of their full count; the band
@@ -419,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Builders, OpenSurface, ::testing::ValuesIn(kOpenCases),
 // the poles.
 TEST_P(OpenSurface, OrientedOverItsSphere) {
   const OpenCase& c = GetParam();
-  auto owner = Build(c.shape, c.fineDetail);
+  auto owner = BuildProceduralShape(c.shape, c.fineDetail);
   const PolyNet& net = *owner->net;
   EXPECT_TRUE(net.errorCode == kNetErrorNone || net.errorCode == kNetErrorRepeatedCorner) << net.errorCode;
   const MeshCounts m = CountMesh(net);
@@ -466,7 +440,7 @@ TEST_P(OpenSurface, OrientedOverItsSphere) {
 // The tattoo's curve comes first, vertex x being curve point x, and its
 // anchors name the start of each turn and the poles.
 TEST(Tattoo, CurveVerticesAndAnchors) {
-  auto owner = Build(73);
+  auto owner = BuildProceduralShape(73);
   const PolyNet& net = *owner->net;
   ASSERT_GE(net.vertexCount3D, 241);
   EXPECT_NEAR(GetVertex3D(0, &net).y, 1.0, 1e-12);
@@ -495,7 +469,7 @@ TEST(ProceduralSolids, AdmeshFindsOneSoundPart) {
   if (std::system("command -v admesh >/dev/null 2>&1") != 0) GTEST_SKIP() << "admesh not installed";
   for (int32_t shape : {76, 80, 81, 88, 101, 111, 147}) {
     SCOPED_TRACE(shape);
-    auto owner = Build(shape);
+    auto owner = BuildProceduralShape(shape);
     const PolyNet& net = *owner->net;
     const std::filesystem::path path = std::filesystem::path(TestFolder()) / (std::to_string(shape) + ".stl");
     {
