@@ -142,12 +142,14 @@ class GeometryExports : public ::testing::Test {
 
 TEST_F(GeometryExports, TheStlOfEachClosedSolidIsOneSoundPartOfItsVolumeFromTheOrigin) {
   SKIP_WITHOUT_TOOL("admesh");
-  // Volumes of the Platonic solids of circumradius R.
+  // Volumes of the Platonic solids and the soccer ball (the truncated
+  // icosahedron) of circumradius R.
   const double s3 = std::sqrt(3.0), s5 = std::sqrt(5.0);
   const struct {
     int32_t output;
-    const char* name;
+    const char* name;  // of the files; the STL's header names the projection
     std::function<double(double)> volume;
+    const char* title = nullptr;
   } solids[] = {
       {kOutputTetrahedron, "tetrahedron", [=](double r) { return 8.0 * r * r * r / (9.0 * s3); }},
       {kOutputCube, "cube", [=](double r) { return std::pow(2.0 * r / s3, 3.0); }},
@@ -156,6 +158,9 @@ TEST_F(GeometryExports, TheStlOfEachClosedSolidIsOneSoundPartOfItsVolumeFromTheO
        [=](double r) { return (15.0 + 7.0 * s5) / 4.0 * std::pow(4.0 * r / (s3 * (1.0 + s5)), 3.0); }},
       {kOutputIcosahedron, "icosahedron",
        [=](double r) { return 5.0 * (3.0 + s5) / 12.0 * std::pow(4.0 * r / std::sqrt(10.0 + 2.0 * s5), 3.0); }},
+      {kOutputSoccerBall, "soccer_ball",
+       [=](double r) { return (125.0 + 43.0 * s5) / 4.0 * std::pow(4.0 * r / std::sqrt(58.0 + 18.0 * s5), 3.0); },
+       "soccer ball"},
   };
   Run([&](MainDialog* d) {
     for (const auto& solid : solids) {
@@ -176,7 +181,8 @@ TEST_F(GeometryExports, TheStlOfEachClosedSolidIsOneSoundPartOfItsVolumeFromTheO
     int exitCode = -1;
     const std::string report = RunOutsideTool("admesh \"" + File(std::string(solid.name) + ".stl") + "\"", &exitCode);
     ASSERT_EQ(exitCode, 0) << report;
-    EXPECT_NE(report.find(std::string("solid ") + solid.name + " from Orbimap"), std::string::npos) << report;
+    const std::string title = solid.title != nullptr ? solid.title : solid.name;
+    EXPECT_NE(report.find("solid " + title + " from Orbimap"), std::string::npos) << report;
     EXPECT_EQ(ReportValue(report, "Number of parts"), 1.0) << report;
     EXPECT_EQ(ReportValue(report, "Backwards edges"), 0.0) << report;
     EXPECT_EQ(ReportValue(report, "Normals fixed"), 0.0) << report;
