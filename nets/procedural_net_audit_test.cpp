@@ -130,9 +130,9 @@ struct KnownFault {
 // corner; the pair shapes 179 to 182 run out of 2D vertices for their tabs;
 // some faces of the rinds, tattoos, sphericon 101, the pair shapes 177 and
 // 178 and the point-set bases are placed out of shape, some point-set bases
-// and duals link faces across the wrong edge, the pair shapes 187 to 190 and
-// many duals overlap a face of their own piece, and the lookup misses some
-// face triangles of the point-set solids 155 to 163.
+// and duals link faces across the wrong edge, the pair shapes 187 to 190
+// overlap a face of their own piece, and the lookup misses some face
+// triangles of the point-set solids 155 to 163.
 const KnownFault kKnownFaults[] = {
     {25, kCleanBuild},
     {26, kCleanBuild | kFlatEdges},
@@ -160,29 +160,13 @@ const KnownFault kKnownFaults[] = {
     {188, kFacesApart},
     {189, kFacesApart},
     {190, kFacesApart},
-    {211, kFacesApart},
-    {214, kFacesApart},
-    {215, kFacesApart},
-    {219, kFacesApart},
-    {225, kFacesApart},
-    {226, kFacesApart},
-    {229, kFacesApart},
     {233, kCounterClockwise | kGluedEdges},
     {234, kCleanBuild | kCounterClockwise | kFlatEdges | kGluedEdges},
     {235, kCounterClockwise | kFlatEdges | kGluedEdges},
     {239, kCounterClockwise | kFlatEdges | kGluedEdges},
     {266, kGluedEdges},
     {268, kGluedEdges},
-    {270, kFacesApart},
-    {271, kFacesApart},
     {272, kGluedEdges},
-    {275, kFacesApart},
-    {277, kFacesApart},
-    {278, kFacesApart},
-    {280, kFacesApart},
-    {282, kFacesApart},
-    {283, kFacesApart},
-    {292, kFacesApart},
     {294, kGluedEdges},
 };
 
