@@ -5,7 +5,9 @@
 // host's thread builds, before the render workers that read the net start.
 #include <cmath>
 
+#include "nets/geodesic.h"
 #include "nets/poly_net.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -149,6 +151,23 @@ void PlaceDiscRecords(PolyNet* net) {
   }
 }
 
+// The tab triangles of the companion projection's net, built unfitted in a
+// net of its own with this build's mode, angle and detail (none when there
+// is no memory for it).
+void AddCompanionTabs(PolyNet* net, uint32_t mode, double angle, BufferProcs* bufferProcs, uint8_t fineDetail) {
+  const int32_t shape = CompanionNetShape(net->anchors[0]);
+  if (shape == -1) return;
+  int64_t handle = -1;
+  auto* companion = static_cast<PolyNet*>(AllocBlock(static_cast<int32_t>(sizeof(PolyNet)), &handle, bufferProcs));
+  if (companion == nullptr) return;
+  InitNet(companion);
+  SetNetParams(companion, net->pageRect[3], net->tabSize);
+  BuildNet(companion, shape, mode, kFitNone, angle, bufferProcs, fineDetail);
+  CopyCompanionTriangles(companion, net);
+  FreeNetArrays(companion, bufferProcs);
+  FreeBlock(&companion, &handle, bufferProcs);
+}
+
 }  // namespace
 
 int32_t BuildNet(PolyNet* net, int32_t shapeId, uint32_t mode, uint32_t fitMode, double angle,
@@ -163,7 +182,13 @@ int32_t BuildNet(PolyNet* net, int32_t shapeId, uint32_t mode, uint32_t fitMode,
   net->triangleCount = 0;
   for (int32_t p = 0; p < net->placedCount; ++p) TriangulateFace(p, net);
   // A net with a companion takes its tabs from the companion's net.
-  if ((mode == kNetModeWhole || mode == kNetModeOneFace) && net->anchors[0] == -1) AddTabs(net);
+  if (mode == kNetModeWhole || mode == kNetModeOneFace) {
+    if (net->anchors[0] == -1) {
+      AddTabs(net);
+    } else {
+      AddCompanionTabs(net, mode, angle, bufferProcs, fineDetail);
+    }
+  }
   if ((mode == kNetModeOutline || net->cornerTriangles == 2) && net->cornerTriangles != 1) AddCornerTriangles(net);
   FitNetToFrame(net, fitMode);
   net->tabSizeAtBuild = net->tabSize;
