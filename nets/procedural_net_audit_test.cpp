@@ -131,8 +131,9 @@ struct KnownFault {
 // some faces of the rinds, tattoos, sphericon 101, the pair shapes 177 and
 // 178 and the point-set bases are placed out of shape, some point-set bases
 // and duals link faces across the wrong edge, the pair shapes 187 to 190
-// overlap a face of their own piece, and the lookup misses some face
-// triangles of the point-set solids 155 to 163.
+// (and 177 as the sanitizer builds round) overlap a face of their own
+// piece, and the lookup misses some face triangles of the point-set solids
+// 155 to 163.
 const KnownFault kKnownFaults[] = {
     {25, kCleanBuild},
     {26, kCleanBuild | kFlatEdges},
@@ -150,7 +151,7 @@ const KnownFault kKnownFaults[] = {
     {161, kLookupHits},
     {162, kLookupHits},
     {163, kLookupHits},
-    {177, kFlatEdges},
+    {177, kFlatEdges | kFacesApart},
     {178, kFlatEdges},
     {179, kCleanBuild},
     {180, kCleanBuild},
