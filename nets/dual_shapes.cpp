@@ -93,6 +93,19 @@ void BuildDualShapeById(PolyNet* net, BufferProcs* bufferProcs, int32_t shapeId)
   options.cutMode = 0;
   options.overlapTestOff = 0;
   BuildDualShape(net, bufferProcs, DualShapeBase(shapeId), options);
+  // The base's curves, traced again over its points, cut the dual along
+  // the edges between the points they join.
+  GeomNode points, segments;
+  InitGeomList(&points);
+  InitGeomList(&segments);
+  PointSetOptions baseOptions;
+  InitPointSetOptions(baseOptions);
+  baseOptions.curveSegments = &segments;
+  GeneratePointSet(&points, baseOptions, DualShapeBase(shapeId));
+  MatchPointsToVertices(&points, net);
+  MarkEdgesFromLists(&points, &segments, net);
+  FreeGeomList(&segments);
+  FreeGeomList(&points);
   net->relinkPieces = 1;
   net->facesPerPiece = 96;
   net->depthFirstGrow = 1;

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "nets/procedural_solids.h"
 #include "nets/procedural_test_support.h"
@@ -114,6 +116,66 @@ TEST(DualShape, SettingsAndTheMoveOffTheCentre) {
     EXPECT_EQ(net.facesPerPiece, 96);
     EXPECT_EQ(net.depthFirstGrow, 1);
     EXPECT_EQ(net.pieceOrientation, c.orientation);
+  }
+}
+
+// The base's traced curves cut the dual: every step of a curve that runs
+// along an edge of the dual (between the two cell points it joins) cuts that
+// edge, nothing else is cut, and each curve's first step marks its start.
+// The dual built on its own is not cut at all.
+TEST(DualShape, TheBasesCurvesCutTheDual) {
+  for (const int32_t shape : {212, 264}) {
+    SCOPED_TRACE(shape);
+    auto dual = BuildProceduralShape(shape);
+    auto plain = BuildPlainDual(DualShapeBase(shape));
+    const PolyNet& net = *dual->net;
+    GeomNode points, segments;
+    InitGeomList(&points);
+    InitGeomList(&segments);
+    PointSetOptions options;
+    InitPointSetOptions(options);
+    options.curveSegments = &segments;
+    GeneratePointSet(&points, options, DualShapeBase(shape));
+    const auto vertexAt = [&net](const GeomNode* point) {
+      for (int32_t v = 0; v < net.vertexCount3D; ++v)
+        if (Vec3Distance(GetVertex3D(v, &net), {point->point[0], point->point[1], point->point[2]}) < 0.002)
+          return v;
+      return -1;
+    };
+    // The traced steps as pairs of dual vertices, and the first steps.
+    std::set<std::pair<int32_t, int32_t>> steps, firstSteps;
+    for (const GeomNode* s = segments.next; !s->isHead; s = s->next) {
+      const int32_t a = vertexAt(s->refA), b = vertexAt(s->refB);
+      if (a < 0 || b < 0) continue;
+      steps.insert({std::min(a, b), std::max(a, b)});
+      if (s->segFirst) firstSteps.insert({std::min(a, b), std::max(a, b)});
+    }
+    FreeGeomList(&segments);
+    FreeGeomList(&points);
+    int32_t cut = 0, starts = 0, edgesOnSteps = 0;
+    for (int32_t f = 0; f < net.faceCount; ++f) {
+      const NetFace& face = net.faces[f];
+      for (int32_t k = 0; k < face.cornerCount3D; ++k) {
+        const int32_t a = static_cast<int32_t>(face.corners3D[k]);
+        const int32_t b = static_cast<int32_t>(face.corners3D[(k + 1) % face.cornerCount3D]);
+        const std::pair<int32_t, int32_t> edge = {std::min(a, b), std::max(a, b)};
+        const bool onStep = steps.count(edge) == 1;
+        edgesOnSteps += onStep ? 1 : 0;
+        int32_t g, e;
+        const bool cutHere =
+            EdgeNeighbour(f, k, g, e, &net) && ((face.edgeFlags[k] | net.faces[g].edgeFlags[e]) & kEdgeCut);
+        EXPECT_EQ(cutHere, onStep) << "face " << f << " edge " << k;
+        cut += cutHere ? 1 : 0;
+        if (face.edgeFlags[k] & kEdgeCurveStart) {
+          ++starts;
+          EXPECT_EQ(firstSteps.count(edge), 1u) << "face " << f << " edge " << k;
+        }
+        EXPECT_EQ(plain->net->faces[f].edgeFlags[k] & kEdgeCut, 0u) << "face " << f << " edge " << k;
+      }
+    }
+    EXPECT_GT(edgesOnSteps, 0);
+    EXPECT_GT(cut, 0);
+    EXPECT_GT(starts, 0);
   }
 }
 

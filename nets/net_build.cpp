@@ -5,7 +5,9 @@
 // host's thread builds, before the render workers that read the net start.
 #include <cmath>
 
+#include "nets/geodesic.h"
 #include "nets/poly_net.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -149,6 +151,23 @@ void PlaceDiscRecords(PolyNet* net) {
   }
 }
 
+// The tab triangles of the companion projection's net, built unfitted in a
+// net of its own with this build's mode, angle and detail (none when there
+// is no memory for it).
+void AddCompanionTabs(PolyNet* net, uint32_t mode, double angle, BufferProcs* bufferProcs, uint8_t fineDetail) {
+  const int32_t shape = CompanionNetShape(net->anchors[0]);
+  if (shape == -1) return;
+  int64_t handle = -1;
+  auto* companion = static_cast<PolyNet*>(AllocBlock(static_cast<int32_t>(sizeof(PolyNet)), &handle, bufferProcs));
+  if (companion == nullptr) return;
+  InitNet(companion);
+  SetNetParams(companion, net->pageRect[3], net->tabSize);
+  BuildNet(companion, shape, mode, kFitNone, angle, bufferProcs, fineDetail);
+  CopyCompanionTriangles(companion, net);
+  FreeNetArrays(companion, bufferProcs);
+  FreeBlock(&companion, &handle, bufferProcs);
+}
+
 // The build up to the layout angle: the shape, its links and binding.
 void BuildNetShape(PolyNet* net, int32_t shapeId, uint32_t mode, BufferProcs* bufferProcs, uint8_t fineDetail) {
   net->pieceCount = 0;
@@ -161,13 +180,20 @@ void BuildNetShape(PolyNet* net, int32_t shapeId, uint32_t mode, BufferProcs* bu
 // the fit and the lookup's preparation. It writes only the net's own
 // fields, never the tables the shape owns, so it can run again on a copy
 // of the net as BuildNetShape left it.
-void LayOutNet(PolyNet* net, uint32_t mode, uint32_t fitMode, double angle) {
+void LayOutNet(PolyNet* net, uint32_t mode, uint32_t fitMode, double angle, BufferProcs* bufferProcs,
+               uint8_t fineDetail) {
   LayOutPageVertices(net, mode, angle);
   PlaceDiscRecords(net);
   net->triangleCount = 0;
   for (int32_t p = 0; p < net->placedCount; ++p) TriangulateFace(p, net);
   // A net with a companion takes its tabs from the companion's net.
-  if ((mode == kNetModeWhole || mode == kNetModeOneFace) && net->anchors[0] == -1) AddTabs(net);
+  if (mode == kNetModeWhole || mode == kNetModeOneFace) {
+    if (net->anchors[0] == -1) {
+      AddTabs(net);
+    } else {
+      AddCompanionTabs(net, mode, angle, bufferProcs, fineDetail);
+    }
+  }
   if ((mode == kNetModeOutline || net->cornerTriangles == 2) && net->cornerTriangles != 1) AddCornerTriangles(net);
   FitNetToFrame(net, fitMode);
   net->tabSizeAtBuild = net->tabSize;
@@ -197,7 +223,7 @@ int32_t BuildNet(PolyNet* net, int32_t shapeId, uint32_t mode, uint32_t fitMode,
                  BufferProcs* bufferProcs, uint8_t fineDetail) {
   if (shapeId == -1) return 0;
   BuildNetShape(net, shapeId, mode, bufferProcs, fineDetail);
-  LayOutNet(net, mode, fitMode, angle);
+  LayOutNet(net, mode, fitMode, angle, bufferProcs, fineDetail);
   return net->triangleCount;
 }
 
@@ -227,7 +253,7 @@ void EnsureNetAtAngle(NetShapeCache* cache, int32_t projection, const ShapeDescr
     const int32_t selected = net->selectedFace;
     *net = *cache->shape;
     net->selectedFace = selected;
-    LayOutNet(net, buildMode, buildFit, buildAngle);
+    LayOutNet(net, buildMode, buildFit, buildAngle, bufferProcs, fineDetail);
   } else {
     BuildNetShape(net, descriptor.shapeId, buildMode, bufferProcs, fineDetail);
     if (cache != nullptr && cache->shape != nullptr) {
@@ -239,7 +265,7 @@ void EnsureNetAtAngle(NetShapeCache* cache, int32_t projection, const ShapeDescr
       cache->aspect = aspect;
       cache->tabSize = tabSize;
     }
-    LayOutNet(net, buildMode, buildFit, buildAngle);
+    LayOutNet(net, buildMode, buildFit, buildAngle, bufferProcs, fineDetail);
   }
   net->buildKey = {projection, aspect, tabSize, fitMode, angle, mode, fineDetail};
   net->selectedFaceAtBuild = net->selectedFace;

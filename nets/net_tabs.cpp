@@ -17,7 +17,9 @@ bool IsOpenEdge(const PolyNet* net, int32_t f, int32_t e) { return net->faces[f]
 void ClearEdgeMarks(PolyNet* net) {
   for (int32_t f = 0; f < net->placedCount; ++f) {
     NetFace& face = net->faces[f];
-    face.piece = 0;
+    // A built-in net's outline loops number its pieces again; a procedural
+    // net keeps the pieces its unfolding gave.
+    if (!net->procedural) face.piece = 0;
     for (int32_t e = 0; e < face.cornerCount2D; ++e) face.tabSide[e] = face.loopMark[e] = 0;
   }
 }

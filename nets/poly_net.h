@@ -559,6 +559,9 @@ bool IsProceduralShape(int32_t shape);
 int32_t DualShapeBase(int32_t shape);
 uint32_t PatchVariantMask(int32_t shape);
 bool HasSeveralPieces(const PolyNet* net);
+// The net shape of a companion projection, whose tabs a net borrows: the
+// outline dodecahedron of projection 9; -1 for any other projection.
+int32_t CompanionNetShape(int32_t projection);
 void BuildShape(PolyNet* net, int32_t shapeId, BufferProcs* bufferProcs, uint8_t fineDetail);
 // After a procedural builder: the unfolding, the join pass when the shape
 // asks for it, and the 2D vertex count.

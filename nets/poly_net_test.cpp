@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -288,6 +289,31 @@ TEST(NetTabs, NoTabsLeaveNoStaleMarks) {
   BuildNet(net.get(), 18, kNetModeWhole, kFitToPage, 0.0, nullptr, 1);
   EXPECT_EQ(TabTriangles(*net), 0);
   EXPECT_EQ(net->triangleCount, 12);
+}
+
+// A net with a companion projection takes the tabs of the companion's net
+// (the conformal dodecahedron those of the dodecahedron's outline net),
+// at the same places before the fit, and draws none of its own.
+TEST(NetTabs, ACompanionsNetGivesTheTabs) {
+  auto companion = NewNet();
+  SetNetParams(companion.get(), 0.75f, 0.165f);
+  BuildNet(companion.get(), CompanionNetShape(9), kNetModeWhole, kFitNone, 0.0, nullptr, 1);
+  auto net = NewNet();
+  SetNetParams(net.get(), 0.75f, 0.165f);
+  BuildNet(net.get(), 72, kNetModeWhole, kFitNone, 0.0, nullptr, 1);
+  ASSERT_EQ(net->anchors[0], 9);
+  std::vector<const NetTriangle*> expected, tabs;
+  for (int32_t t = 0; t < companion->triangleCount; ++t)
+    if (companion->triangles[t].extra) expected.push_back(&companion->triangles[t]);
+  for (int32_t t = 0; t < net->triangleCount; ++t)
+    if (net->triangles[t].extra) tabs.push_back(&net->triangles[t]);
+  ASSERT_GT(expected.size(), 10u);
+  ASSERT_EQ(tabs.size(), expected.size());
+  for (size_t i = 0; i < tabs.size(); ++i)
+    for (int32_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(net->pageVertices[tabs[i]->corners[k]].x, companion->pageVertices[expected[i]->corners[k]].x);
+      EXPECT_EQ(net->pageVertices[tabs[i]->corners[k]].y, companion->pageVertices[expected[i]->corners[k]].y);
+    }
 }
 
 TEST(NetTriangles, EarClipping) {

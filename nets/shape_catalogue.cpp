@@ -277,6 +277,8 @@ uint32_t PatchVariantMask(int32_t shape) {
   return 0;
 }
 
+int32_t CompanionNetShape(int32_t projection) { return projection == 9 ? 9 : -1; }
+
 bool HasSeveralPieces(const PolyNet* net) { return net->pieceCount >= 2 && net->relinkPieces; }
 
 void BuildShape(PolyNet* net, int32_t shapeId, BufferProcs* bufferProcs, uint8_t fineDetail) {

@@ -11,6 +11,15 @@
 
 namespace {
 
+// The companion projection's net shape, as the net code knows it, is the
+// one the registry gives that projection.
+TEST(ShapeCatalogue, TheCompanionNetIsTheCompanionProjectionsNet) {
+  ShapeDescriptor d;
+  GetShapeDescriptor(kOutputDodecahedron, &d);
+  EXPECT_EQ(CompanionNetShape(kOutputDodecahedron), d.shapeId);
+  EXPECT_EQ(CompanionNetShape(kOutputConformalDodecahedron), -1);
+}
+
 TEST(ShapeCatalogue, DescriptorsOfTheTable) {
   ShapeDescriptor d;
   GetShapeDescriptor(kOutputEquirectangular, &d);

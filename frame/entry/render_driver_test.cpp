@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -503,6 +504,51 @@ TEST(Render, TheBuiltInFlatNetsShowEveryDirection) {
       worst = std::max(worst, std::acos(std::min(1.0, best)));
     }
     EXPECT_LT(worst * 180.0 / kPiD, degrees);
+  }
+}
+
+// The face map (the hidden output 1045, which the polyhedron-faces export
+// renders and settings cannot name) shows the faces of the solid of the
+// output it is given in place: every direction of the equirectangular page
+// in the false colour of the face its ray meets. The cube's six faces and the
+// dodecahedron's twelve each cover their share of the sphere's area.
+TEST(Render, TheFaceMapShowsTheFacesOfTheOutputsSolid) {
+  struct Case {
+    int32_t output;
+    size_t faces;
+  };
+  for (const Case c : {Case{kOutputCube, 6}, Case{kOutputDodecahedron, 12}}) {
+    SCOPED_TRACE(c.output);
+    HostSession session;
+    session.image = SmoothPanoramaImage(256, 128, 3, false, 8);
+    const HostRunResult run = RunSourceTest(session, [&](EngineState*) {
+      InstallSchedulerHost();
+      gParams->output = kOutputFaceMap;
+      gParams->altOutput = c.output;
+      gParams->latitude = gParams->longitude = gParams->spin = 0.0f;
+      gParams->edges = 0;
+      Render(kOutputModeFinal);
+      return HostResult() == 0;
+    });
+    ASSERT_TRUE(run.ok) << run.message;
+    // Each colour's share of the sphere, a row weighted by the cosine of its
+    // latitude.
+    const HostImage& image = session.image;
+    std::map<uint32_t, double> share;
+    double total = 0.0;
+    for (int32_t y = 0; y < image.height; ++y) {
+      const double weight = std::cos(kPiD * ((y + 0.5) / image.height - 0.5));
+      for (int32_t x = 0; x < image.width; ++x) {
+        const uint8_t* rgb = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 3];
+        share[static_cast<uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2])] += weight;
+        total += weight;
+      }
+    }
+    std::vector<double> faces;
+    for (const auto& [colour, area] : share)
+      if (area / total > 0.2 / static_cast<double>(c.faces)) faces.push_back(area / total);
+    ASSERT_EQ(faces.size(), c.faces);
+    for (double area : faces) EXPECT_NEAR(area, 1.0 / static_cast<double>(c.faces), 0.1 / static_cast<double>(c.faces));
   }
 }
 
