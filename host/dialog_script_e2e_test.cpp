@@ -23,37 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DialogScript : public ::testing::Test {
+class DialogScript : public OrbimapProgramTest {
  protected:
-  void SetUp() override {
-    folder_ = TestFolder();
-    // The plug-in's temp files (memory dots, undo, cached settings) go to a
-    // folder of the test's own.
-    previousTemp_ = PluginTempFolder();
-    fs::create_directory(folder_ + "/temp");
-    SetPluginTempFolder(NativePath(folder_ + "/temp"));
-    input_ = folder_ + "/in.png";
-    ASSERT_EQ(WriteImageFile(input_, SmoothPanoramaImage(128, 64, 3, false, 8)).status, ImageIoStatus::ok);
-  }
-  void TearDown() override { SetPluginTempFolder(previousTemp_); }
-
-  // Runs orbimap over the input into output with the arguments, the
-  // plug-in's temp folder the test's own.
-  Outcome Run(const std::string& output, const std::vector<std::string>& args) {
-    std::vector<std::string> all = {NativePath(input_), NativePath(folder_ + "/" + output)};
-    all.insert(all.end(), args.begin(), args.end());
-    return RunOrbimapWithTemp(folder_, folder_ + "/temp", all);
-  }
-
   HostImage Read(const std::string& output) {
     HostImage image;
     EXPECT_EQ(ReadImageFile(folder_ + "/" + output, image).status, ImageIoStatus::ok) << output;
     return image;
   }
-
-  std::string folder_;
-  std::string input_;
-  std::string previousTemp_;
 };
 
 // What the dialog's controls set renders as the same settings given by name.

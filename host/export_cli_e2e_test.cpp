@@ -24,29 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ExportOption : public ::testing::Test {
+class ExportOption : public OrbimapProgramTest {
  protected:
-  void SetUp() override {
-    folder_ = TestFolder();
-    previousTemp_ = PluginTempFolder();
-    fs::create_directory(folder_ + "/temp");
-    SetPluginTempFolder(NativePath(folder_ + "/temp"));
-    input_ = folder_ + "/in.png";
-    ASSERT_EQ(WriteImageFile(input_, SmoothPanoramaImage(128, 64, 3, false, 8)).status, ImageIoStatus::ok);
-  }
-  void TearDown() override { SetPluginTempFolder(previousTemp_); }
-
-  // Runs orbimap over the input into output (none: no image) with the
-  // arguments, the plug-in's temp folder the test's own.
-  Outcome Run(const std::string& output, const std::vector<std::string>& args) {
-    std::vector<std::string> all;
-    if (!output.empty()) all = {NativePath(input_), NativePath(folder_ + "/" + output)};
-    all.insert(all.end(), args.begin(), args.end());
-    return RunOrbimapWithTemp(folder_, folder_ + "/temp", all);
-  }
-
-  std::string File(const std::string& name) const { return NativePath(folder_ + "/" + name); }
-
   // The document's header: "8BPS", version 1, its height, width and depth.
   void ExpectDocument(const std::string& name, int32_t width, int32_t height) const {
     const std::string bytes = ReadText(folder_ + "/" + name);
@@ -59,10 +38,6 @@ class ExportOption : public ::testing::Test {
     EXPECT_EQ(be32(14), height) << name;
     EXPECT_EQ(be32(18), width) << name;
   }
-
-  std::string folder_;
-  std::string input_;
-  std::string previousTemp_;
 };
 
 TEST_F(ExportOption, EveryKindWritesItsFilesAndTheFilterRunsAsUsual) {

@@ -63,28 +63,8 @@ bool ToolAvailable(const char* tool) {
 }
 #endif
 
-class GalleryOption : public ::testing::Test {
+class GalleryOption : public OrbimapProgramTest {
  protected:
-  void SetUp() override {
-    folder_ = TestFolder();
-    previousTemp_ = PluginTempFolder();
-    fs::create_directory(folder_ + "/temp");
-    SetPluginTempFolder(NativePath(folder_ + "/temp"));
-    input_ = folder_ + "/in.png";
-    ASSERT_EQ(WriteImageFile(input_, SmoothPanoramaImage(128, 64, 3, false, 8)).status, ImageIoStatus::ok);
-  }
-  void TearDown() override { SetPluginTempFolder(previousTemp_); }
-
-  // Runs orbimap over the input into output with the arguments, the
-  // plug-in's temp folder the test's own.
-  Outcome Run(const std::string& output, const std::vector<std::string>& args) {
-    std::vector<std::string> all = {NativePath(input_), NativePath(folder_ + "/" + output)};
-    all.insert(all.end(), args.begin(), args.end());
-    return RunOrbimapWithTemp(folder_, folder_ + "/temp", all);
-  }
-
-  std::string File(const std::string& name) const { return NativePath(folder_ + "/" + name); }
-
   // The names in a folder.
   std::set<std::string> Names(const std::string& folder) const {
     std::set<std::string> names;
@@ -102,10 +82,6 @@ class GalleryOption : public ::testing::Test {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << "tidy reports errors in " << page;
 #endif
   }
-
-  std::string folder_;
-  std::string input_;
-  std::string previousTemp_;
 };
 
 TEST_F(GalleryOption, TheMemoryDotsPageShowsEveryFilledDot) {

@@ -1,7 +1,8 @@
 // Tests only: the orbimap program started directly (posix_spawn,
 // CreateProcess; never through a shell, whose start-up fails now and then
 // under wine), with its output captured and the plug-in's temp folder
-// given, for the end-to-end tests. Needs ORBIMAP_CLI_PATH.
+// given, for the end-to-end tests; and a test over the program with its
+// own folder and input. Needs ORBIMAP_CLI_PATH.
 #pragma once
 
 #include <cerrno>
@@ -20,6 +21,13 @@
 #include <sys/wait.h>
 extern char** environ;
 #endif
+
+#include <gtest/gtest.h>
+
+#include "host/host_session.h"
+#include "host/image_io.h"
+#include "host/test_images.h"
+#include "platform/test_folder.h"
 
 struct Outcome {
   int exitCode = -1;
@@ -158,3 +166,34 @@ inline Outcome RunOrbimap(const std::string& folder, const std::vector<std::stri
   std::filesystem::remove_all(temp);
   return RunOrbimapWithTemp(folder, temp, args);
 }
+
+// A test that runs the program over a small panorama in a folder of its
+// own, with the plug-in's temp folder (memory dots, undo, cached settings)
+// inside it, for this process and the runs alike.
+class OrbimapProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = TestFolder();
+    previousTemp_ = PluginTempFolder();
+    std::filesystem::create_directory(folder_ + "/temp");
+    SetPluginTempFolder(NativePath(folder_ + "/temp"));
+    input_ = folder_ + "/in.png";
+    ASSERT_EQ(WriteImageFile(input_, SmoothPanoramaImage(128, 64, 3, false, 8)).status, ImageIoStatus::ok);
+  }
+  void TearDown() override { SetPluginTempFolder(previousTemp_); }
+
+  // Runs orbimap over the input into output (none: no image) with the
+  // arguments.
+  Outcome Run(const std::string& output, const std::vector<std::string>& args) {
+    std::vector<std::string> all;
+    if (!output.empty()) all = {NativePath(input_), NativePath(folder_ + "/" + output)};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunOrbimapWithTemp(folder_, folder_ + "/temp", all);
+  }
+
+  std::string File(const std::string& name) const { return NativePath(folder_ + "/" + name); }
+
+  std::string folder_;
+  std::string input_;
+  std::string previousTemp_;
+};
