@@ -15,6 +15,7 @@
 #include "dialog/main_dialog.h"
 #include "export/test_psd_tools.h"
 #include "frame/engine_state.h"
+#include "frame/entry/dialog_run_test_support.h"
 #include "frame/entry/plugin_main.h"
 #include "frame/parameter_record.h"
 #include "host/host_session.h"
@@ -26,44 +27,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DialogExports : public ::testing::Test {
+class DialogExports : public DialogRunTest {
  protected:
   void SetUp() override {
-    folder_ = TestFolder();
-    PlatformSetTempPathOverride(folder_.c_str());
+    DialogRunTest::SetUp();
     session_.image = SmoothPanoramaImage(256, 128, 3, false, 8);
   }
-  void TearDown() override {
-    SetDialogPlayer(nullptr, nullptr);
-    PlatformSetTempPathOverride(nullptr);
-  }
-
-  HostRunResult Run(std::function<void(MainDialog*)> play) {
-    session_.options.showDialog = true;
-    play_ = std::move(play);
-    SetDialogPlayer(&Play, this);
-    const HostRunResult run = RunFilter(session_, PluginMain);
-    SetDialogPlayer(nullptr, nullptr);
-    return run;
-  }
-
-  static void Play(MainDialog* dialog, void* self) { static_cast<DialogExports*>(self)->play_(dialog); }
-
-  // A press of the button whose Save dialog takes file and whose option
-  // dialog takes the radio button.
-  static int32_t Press(MainDialog* dialog, int32_t id, const std::string& file, int32_t radio = 0) {
-    const DialogScriptCommand command = {kScriptPress, id, 0, radio, file.c_str()};
-    return PlayScriptCommand(dialog, command);
-  }
-
-  std::string folder_;
-  HostSession session_;
-  std::function<void(MainDialog*)> play_;
 };
 
 TEST_F(DialogExports, TheResultsOptionDialogTakesItsRadioButtonsAsAUserWould) {
-  const std::string same = (fs::path(folder_) / "same.psd").string();
-  const std::string proportions = (fs::path(folder_) / "proportions.psd").string();
+  const std::string same = File("same.psd");
+  const std::string proportions = File("proportions.psd");
   const HostRunResult run = Run([&](MainDialog* d) {
     ParameterRecord* p = d->params;
     // The custom size, then "same proportions": the height follows the width.
@@ -76,7 +50,7 @@ TEST_F(DialogExports, TheResultsOptionDialogTakesItsRadioButtonsAsAUserWould) {
     EXPECT_EQ(p->psdHeight, 150);
     EXPECT_EQ(p->exportKind, 6);
     EXPECT_EQ(std::string(p->lastPsdPath.path), proportions);
-    EXPECT_EQ(std::string(p->exportFolder), (fs::path(folder_) / "").string());
+    EXPECT_EQ(std::string(p->exportFolder), File(""));
     // "Same size as input".
     EXPECT_EQ(Press(d, kIdExportResult, same, kRadioSameSize), kScriptPlayed);
     EXPECT_EQ(p->psdSizeMode, 1);
@@ -90,7 +64,7 @@ TEST_F(DialogExports, TheResultsOptionDialogTakesItsRadioButtonsAsAUserWould) {
   EXPECT_TRUE(fs::exists(same));
   EXPECT_TRUE(fs::exists(proportions));
   if (!PythonWithPsdTools().empty()) {
-    const PsdProbe probe = ProbePsd(proportions, folder_);
+    const PsdProbe probe = ProbePsd(proportions, folder_.string());
     EXPECT_EQ(probe.width, 300);
     EXPECT_EQ(probe.height, 150);
   }
@@ -105,36 +79,36 @@ TEST_F(DialogExports, ACancelledSaveDialogWritesNothingAndAFailedExportSaysWhy) 
     EXPECT_EQ(p->cubeSide, 2);
     EXPECT_EQ(d->fileStatus, kFileCancelled);
     // A folder that does not exist.
-    EXPECT_EQ(Press(d, kIdExportCubeMap, folder_ + "/missing/cube.psd"), kScriptCommandFailed);
+    EXPECT_EQ(Press(d, kIdExportCubeMap, File("missing/cube.psd")), kScriptCommandFailed);
     EXPECT_NE(std::string(d->fileFailure).find("missing/cube_d.psd"), std::string::npos);
     // The faces button only beeps for a map projection; for a solid the
     // geometry goes nowhere when its folder is missing.
-    EXPECT_EQ(Press(d, kIdExportFaces, folder_ + "/faces.psd"), kScriptCommandFailed);
+    EXPECT_EQ(Press(d, kIdExportFaces, File("faces.psd")), kScriptCommandFailed);
     EXPECT_NE(std::string(d->fileFailure).find("no polyhedron faces"), std::string::npos);
     const DialogScriptCommand cube = {kScriptSelect, kIdOutputList, 0, 7, nullptr};
     ASSERT_EQ(PlayScriptCommand(d, cube), kScriptPlayed);
     ASSERT_EQ(p->output, 7);
-    EXPECT_EQ(Press(d, kIdExportFaces, folder_ + "/missing/cube.obj", kRadioGeometry), kScriptCommandFailed);
+    EXPECT_EQ(Press(d, kIdExportFaces, File("missing/cube.obj"), kRadioGeometry), kScriptCommandFailed);
     EXPECT_NE(std::string(d->fileFailure).find("missing/cube.jpg"), std::string::npos)
         << d->fileFailure;
     EXPECT_EQ(p->exportFacesChoice, 1);
     // The brick sphere's text files likewise.
-    EXPECT_EQ(Press(d, kIdExportBrickSphere, folder_ + "/missing/sphere", kBrickResultStatistics | kBrickResultLDraw),
+    EXPECT_EQ(Press(d, kIdExportBrickSphere, File("missing/sphere"), kBrickResultStatistics | kBrickResultLDraw),
               kScriptCommandFailed);
     EXPECT_NE(std::string(d->fileFailure).find("missing/sphere.html"), std::string::npos)
         << d->fileFailure;
     // The faces as the option dialog opens with its last choice, the
     // geometry: nothing is asked without a file.
     EXPECT_EQ(Press(d, kIdExportFaces, ""), kScriptPlayed);
-    EXPECT_EQ(Press(d, kIdExportFaces, folder_ + "/faces.psd", kRadioFaceImages), kScriptPlayed);
+    EXPECT_EQ(Press(d, kIdExportFaces, File("faces.psd"), kRadioFaceImages), kScriptPlayed);
     EXPECT_EQ(p->exportFacesChoice, 0);
     EXPECT_EQ(p->exportKind, 2);
   });
   EXPECT_TRUE(run.ok) << run.message;
   // Only the faces were written, and no file was left half-written.
-  EXPECT_TRUE(fs::exists(folder_ + "/faces.psd"));
-  EXPECT_FALSE(fs::exists(folder_ + "/missing"));
-  EXPECT_FALSE(fs::exists(folder_ + "/cube.obj"));
+  EXPECT_TRUE(fs::exists(File("faces.psd")));
+  EXPECT_FALSE(fs::exists(File("missing")));
+  EXPECT_FALSE(fs::exists(File("cube.obj")));
   for (const auto& entry : fs::directory_iterator(folder_)) {
     const std::string name = entry.path().filename().string();
     EXPECT_EQ(name.find(".part"), std::string::npos) << name;

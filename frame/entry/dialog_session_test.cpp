@@ -19,6 +19,7 @@
 #include "dialog/preview_view.h"
 #include "dialog/settings_exchange.h"
 #include "frame/engine_state.h"
+#include "frame/entry/dialog_run_test_support.h"
 #include "frame/entry/plugin_main.h"
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"
@@ -35,36 +36,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DialogSession : public ::testing::Test {
+class DialogSession : public DialogRunTest {
  protected:
   void SetUp() override {
-    folder_ = TestFolder();
-    PlatformSetTempPathOverride(folder_.string().c_str());
+    DialogRunTest::SetUp();
     session_.image = PatternImage(256, 128, 3, false, 8);
-  }
-  void TearDown() override {
-    SetDialogPlayer(nullptr, nullptr);
-    PlatformSetTempPathOverride(nullptr);
-  }
-
-  // One filter run whose dialog the player plays; the settings, when given,
-  // come through the scripting descriptor first.
-  HostRunResult Run(std::function<void(MainDialog*)> play, std::vector<std::string> settings = {}) {
-    session_.settings.assignments = std::move(settings);
-    session_.options.showDialog = true;
-    play_ = std::move(play);
-    played_ = false;
-    SetDialogPlayer(&Play, this);
-    const HostRunResult run = RunFilter(session_, PluginMain);
-    SetDialogPlayer(nullptr, nullptr);
-    EXPECT_TRUE(played_);
-    return run;
-  }
-
-  static void Play(MainDialog* dialog, void* self) {
-    DialogSession* test = static_cast<DialogSession*>(self);
-    test->played_ = true;
-    test->play_(dialog);
   }
 
   int32_t Displays() const { return session_.display.calls; }
@@ -83,10 +59,6 @@ class DialogSession : public ::testing::Test {
   }
   fs::path DotFile(int32_t dot) const { return folder_ / ("Orbimap 2 A memory dot " + std::to_string(dot) + ".k7k"); }
 
-  fs::path folder_;
-  HostSession session_;
-  std::function<void(MainDialog*)> play_;
-  bool played_ = false;
 };
 
 TEST_F(DialogSession, OpensWithThePreviewAndStoresTheOpeningSettingsInTheFirstFreeDot) {

@@ -160,27 +160,6 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-struct HostView {
-  VRect in, out, mask, area;
-  int32_t zoom, panX, panY, mode;
-};
-
-HostView TakeHostView() {
-  return {GetInRect(), GetOutRect(), GetMaskRect(), GetRenderArea(), gParams->zoomDivisor, gParams->panX,
-          gParams->panY, gParams->outputMode};
-}
-
-void ExpectSameView(const HostView& a, const HostView& b) {
-  EXPECT_TRUE(VRectEqual(a.in, b.in));
-  EXPECT_TRUE(VRectEqual(a.out, b.out));
-  EXPECT_TRUE(VRectEqual(a.mask, b.mask));
-  EXPECT_TRUE(VRectEqual(a.area, b.area));
-  EXPECT_EQ(a.zoom, b.zoom);
-  EXPECT_EQ(a.panX, b.panX);
-  EXPECT_EQ(a.panY, b.panY);
-  EXPECT_EQ(a.mode, b.mode);
-}
-
 // How a command runs its export once its file is chosen.
 enum class Command { kind, polyhedron, brickSphere };
 

@@ -23,6 +23,7 @@
 #include "dialog/main_dialog.h"
 #include "export/codec/test_outside_tools.h"
 #include "export/test_psd_tools.h"
+#include "frame/entry/dialog_run_test_support.h"
 #include "frame/entry/plugin_main.h"
 #include "frame/parameter_record.h"
 #include "host/host_session.h"
@@ -97,32 +98,21 @@ HostImage LetteredPanorama() {
   return image;
 }
 
-class GeometryExports : public ::testing::Test {
+class GeometryExports : public DialogRunTest {
  protected:
   void SetUp() override {
-    folder_ = TestFolder();
-    PlatformSetTempPathOverride(folder_.c_str());
+    DialogRunTest::SetUp();
     session_.image = SmoothPanoramaImage(256, 128, 3, false, 8);
-  }
-  void TearDown() override {
-    SetDialogPlayer(nullptr, nullptr);
-    PlatformSetTempPathOverride(nullptr);
   }
 
   void Run(std::function<void(MainDialog*)> play) {
-    session_.options.showDialog = true;
-    play_ = std::move(play);
-    SetDialogPlayer(&Play, this);
-    const HostRunResult run = RunFilter(session_, PluginMain);
-    SetDialogPlayer(nullptr, nullptr);
+    const HostRunResult run = DialogRunTest::Run(std::move(play));
     EXPECT_TRUE(run.ok) << run.message;
   }
 
-  static void Play(MainDialog* dialog, void* self) { static_cast<GeometryExports*>(self)->play_(dialog); }
-
+  // A press that must play.
   static int32_t Press(MainDialog* dialog, int32_t id, const std::string& file, int32_t radio) {
-    const DialogScriptCommand command = {kScriptPress, id, 0, radio, file.c_str()};
-    const int32_t outcome = PlayScriptCommand(dialog, command);
+    const int32_t outcome = DialogRunTest::Press(dialog, id, file, radio);
     EXPECT_EQ(outcome, kScriptPlayed) << dialog->fileFailure;
     return outcome;
   }
@@ -132,12 +122,6 @@ class GeometryExports : public ::testing::Test {
     ASSERT_EQ(PlayScriptCommand(dialog, select), kScriptPlayed);
     ASSERT_EQ(dialog->params->output, output);
   }
-
-  std::string File(const std::string& name) const { return (fs::path(folder_) / name).string(); }
-
-  std::string folder_;
-  HostSession session_;
-  std::function<void(MainDialog*)> play_;
 };
 
 TEST_F(GeometryExports, TheStlOfEachClosedSolidIsOneSoundPartOfItsVolumeFromTheOrigin) {
@@ -424,7 +408,7 @@ TEST_F(GeometryExports, TheSpherePlanHasALayerPerBrickLayer) {
     EXPECT_EQ(std::string(d->params->lastPsdPath.path), File("plan.psd"));
   });
   EXPECT_FALSE(fs::exists(File("plan.ldr")));
-  const PsdProbe probe = ProbePsd(File("plan.psd"), folder_);
+  const PsdProbe probe = ProbePsd(File("plan.psd"), folder_.string());
   EXPECT_EQ(probe.width, 73);
   EXPECT_EQ(probe.height, 73);
   EXPECT_EQ(probe.depth, 16);

@@ -212,27 +212,6 @@ void WithEngine(const HostImage& image, std::function<void(EngineState*, HostSes
   EXPECT_TRUE(run.ok) << run.message;
 }
 
-struct HostView {
-  VRect in, out, mask, area;
-  int32_t zoom, panX, panY, mode;
-};
-
-HostView TakeHostView() {
-  return {GetInRect(), GetOutRect(), GetMaskRect(), GetRenderArea(), gParams->zoomDivisor, gParams->panX,
-          gParams->panY, gParams->outputMode};
-}
-
-void ExpectSameView(const HostView& a, const HostView& b) {
-  EXPECT_TRUE(VRectEqual(a.in, b.in));
-  EXPECT_TRUE(VRectEqual(a.out, b.out));
-  EXPECT_TRUE(VRectEqual(a.mask, b.mask));
-  EXPECT_TRUE(VRectEqual(a.area, b.area));
-  EXPECT_EQ(a.zoom, b.zoom);
-  EXPECT_EQ(a.panX, b.panX);
-  EXPECT_EQ(a.panY, b.panY);
-  EXPECT_EQ(a.mode, b.mode);
-}
-
 // The preview buffer of redraws at 100 % and at half size keeps its bits as
 // the final render does (the preview's own store and its tiles, all of which
 // get a slot of their own).

@@ -4,6 +4,8 @@
 // up the engine as the filter's start does, creates the source image and
 // hands the engine to the test's step (import, preparation, ...).
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -58,4 +60,27 @@ inline HostRunResult RunSourceTest(HostSession& session, std::function<bool(Engi
   UseSourceTestTempFolder();
   gSourceTestStep = std::move(step);
   return RunFilter(session, SourceTestPluginMain);
+}
+
+// The host's rectangles and the dialog's view, which a command must leave
+// as it found them.
+struct HostView {
+  VRect in, out, mask, area;
+  int32_t zoom, panX, panY, mode;
+};
+
+inline HostView TakeHostView() {
+  return {GetInRect(), GetOutRect(), GetMaskRect(), GetRenderArea(), gParams->zoomDivisor, gParams->panX,
+          gParams->panY, gParams->outputMode};
+}
+
+inline void ExpectSameView(const HostView& a, const HostView& b) {
+  EXPECT_TRUE(VRectEqual(a.in, b.in));
+  EXPECT_TRUE(VRectEqual(a.out, b.out));
+  EXPECT_TRUE(VRectEqual(a.mask, b.mask));
+  EXPECT_TRUE(VRectEqual(a.area, b.area));
+  EXPECT_EQ(a.zoom, b.zoom);
+  EXPECT_EQ(a.panX, b.panX);
+  EXPECT_EQ(a.panY, b.panY);
+  EXPECT_EQ(a.mode, b.mode);
 }
