@@ -621,6 +621,7 @@ def build_cube_nets():
     nets.append(tables_from_solid("Shuriken", 43, cube, pos, mirror_x=True))
     nets.append(cross(cube, top))
     nets.append(zigzag(cube))
+    nets.append(monozag(cube))
     nets.append(waffle(cube))
     for n in nets:
         normalise_box(n)
@@ -672,6 +673,32 @@ def zigzag(cube):
     # The root laid so that the page turns as the flat nets do.
     pos = unfold_solid(cube, allowed, root, flip=True)
     return tables_from_solid("Zigzag", 46, cube, pos, mirror_x=True)
+
+
+def monozag(cube):
+    """The hemisphere that the mapper's turn (45 degrees about x, then 30
+    about z) brings to the front: the one about the midpoint of the edge
+    between the faces +z and -y, z >= y on the solid. Its rim runs along the
+    edge of +z with +y, the diagonal of +x, the edge of -y with -z and the
+    diagonal of -x, where the turn puts the poles (nearly: 30 degrees is
+    not the 35 that stands the body diagonal upright). One zig of the
+    zigzag: the two whole faces across their common edge, the half of +x
+    hung on +z and the half of -x on -y, at opposite ends."""
+    plus_z, minus_y, plus_x, minus_x = (2, 1.0), (1, -1.0), (0, 1.0), (0, -1.0)
+    front = FlatSolid(cube.points)
+    for t in range(48):
+        if min(cube.points[i][2] - cube.points[i][1] for i in cube.tris[t]) >= 0.0:
+            front.add(cube.tris[t], cube_face(cube, t))
+    assert len(front.tris) == 24
+
+    def allowed(t, u):
+        pair = {front.tags[t], front.tags[u]}
+        return len(pair) == 1 or pair in ({plus_z, minus_y}, {plus_z, plus_x}, {minus_y, minus_x})
+
+    root = next(t for t in range(24) if front.tags[t] == plus_z)
+    pos = unfold_solid(front, allowed, root)
+    assert all(p is not None for p in pos)
+    return tables_from_solid("Monozag", 47, front, pos, mirror_x=True)
 
 
 def waffle(cube):
