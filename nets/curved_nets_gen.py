@@ -38,6 +38,8 @@ import itertools
 import math
 import sys
 
+import mpmath as mp
+
 PI = math.pi
 TOL = 1e-7
 
@@ -623,7 +625,8 @@ def build_cube_nets():
     nets.append(zigzag(cube))
     nets.append(monozag(cube))
     nets.append(waffle(cube))
-    for n in nets:
+    nets.append(trizag(cube))
+    for n in nets[:-1]:
         normalise_box(n)
     nets.append(splattest(cube))
     return nets
@@ -775,6 +778,204 @@ def waffle(cube):
 
     pinned = {22: on_midline(1, below), 50: on_midline(0, 2 * side)}
     return tables_from_solid("Waffle", 60, twice, placed, mirror_x=True, pinned=pinned)
+
+
+# ---- The conformal face map of the cube-based mappers ---------------------------
+
+def square_to_face(p, guess):
+    """The conformal map of the cube-face mappers on the first octant of the
+    square (0 <= v <= u <= 1, centre 0, edge midpoint 1, corner 1 + i): the
+    gnomonic point of the face (the flat face point over its centre), the
+    square first onto the disc (the inverse of the quincunx map, Newton
+    from guess), then onto the spherical triangle centre, edge midpoint,
+    corner (the Schwarz triangle map of angles pi/4, pi/2, pi/3). Returns
+    the gnomonic point and the disc point (the next guess)."""
+    k1 = mp.quad(lambda t: 1 / mp.sqrt(1 + t ** 4), [0, 1])
+    w = mp.mpc(guess)
+    for _ in range(60):
+        step = (w * mp.hyp2f1(0.25, 0.5, 1.25, -(w ** 4)) / k1 - p) * k1 * mp.sqrt(1 + w ** 4)
+        w -= step
+        if abs(step) < mp.mpf("1e-15"):
+            break
+    if abs(w) < mp.mpf("1e-20"):
+        return 0j, w
+    lam, mu, nu = mp.mpf(1) / 4, mp.mpf(1) / 2, mp.mpf(1) / 3
+
+    def schwarz(t):
+        a, b, c = (1 - lam - mu + nu) / 2, (1 - lam - mu - nu) / 2, 1 - lam
+        return t ** lam * mp.hyp2f1(a - c + 1, b - c + 1, 2 - c, t) / mp.hyp2f1(a, b, c, t)
+
+    w4 = w ** 4
+    t = 4 * w4 / (1 + w4) ** 2
+    if t.imag < mp.mpf("1e-14") * abs(t):
+        t = mp.mpc(t.real, mp.mpf("1e-16") * abs(t))
+    c = mp.tan(PI / 8) / schwarz(mp.mpf(1)) * schwarz(t)
+    theta = 2 * mp.atan(abs(c))
+    g = mp.tan(theta) * mp.expj(mp.arg(c))
+    return complex(g), w
+
+
+def solve_least_squares(rows, count):
+    """The x minimising the sum of (row . x - b)^2 over rows (coefficients
+    as {index: value}, b): the normal equations by Gaussian elimination."""
+    n = count
+    m = [[0.0] * (n + 1) for _ in range(n)]
+    for coeffs, b in rows:
+        items = list(coeffs.items())
+        for i, ci in items:
+            for j, cj in items:
+                m[i][j] += ci * cj
+            m[i][n] += ci * b
+    for col in range(n):
+        piv = max(range(col, n), key=lambda r: abs(m[r][col]))
+        m[col], m[piv] = m[piv], m[col]
+        assert abs(m[col][col]) > 1e-12
+        for r in range(n):
+            if r != col and m[r][col] != 0.0:
+                f = m[r][col] / m[col][col]
+                m[r] = [x - f * y for x, y in zip(m[r], m[col])]
+    return [m[i][n] / m[i][i] for i in range(n)]
+
+
+def trizag(cube):
+    """The cube for the trizag's sector layout, which shows the right half
+    of the page in each of its three sectors and closes it by the power
+    about the axis that the mapper's turn (45 degrees about x, then 35
+    about z) stands along z, through the midpoints of two opposite cube
+    edges: the near pole at the page centre, the far pole at the top and
+    bottom of the page. The right half must show the hemisphere a < 0 of
+    the turned directions (x after the turn), its rim, the great circle
+    through both poles and two opposite cube vertices, on the page's
+    upright. That circle crosses four faces from an edge midpoint to a far
+    corner, a line the conformal face map does not keep straight, and meets
+    cube vertices where the faces hold 127 and 143 degrees a side, not 180.
+    So the page is the least-squares conformal layout of the whole cube cut
+    along the far pole's edge: every triangle as near as it can be to its
+    shape in the face map, the points where the rim crosses the triangle
+    edges (found through the face map) drawn onto the upright, the far
+    pole's two copies pinned at (0, 1) and (0, -1). Along the upright the
+    directions then stray from the rim between those points only, which
+    the seam between sectors shows; the half-turn about the poles' axis is
+    a symmetry of the cube that keeps the layout symmetric about the page
+    centre, so the sectors' seams pair up."""
+    turned = lambda p: iso_turn(p, 0.6108652380833334)
+    pts = cube.points
+    surface = [i for i, p in enumerate(pts) if any(p)]
+    poles = [i for i in surface if abs(turned(pts[i])[0]) < 1e-9 and abs(turned(pts[i])[1]) < 1e-9]
+    assert len(poles) == 2, poles
+    far = next(i for i in poles if turned(pts[i])[2] < 0)
+    sides = sorted({cube_face(cube, t) for t in range(48) if far in cube.tris[t]})
+    assert len(sides) == 2
+
+    def key(t, k):
+        v = cube.tris[t][k]
+        return (v, sides.index(cube_face(cube, t))) if v == far else (v, -1)
+
+    keys = sorted({key(t, k) for t in range(48) for k in range(3)})
+    index = {kk: i for i, kk in enumerate(keys)}
+    count = 2 * len(keys)
+    pinned = {index[(far, 0)]: (0.0, -1.0), index[(far, 1)]: (0.0, 1.0)}
+    a_of = lambda p: turned(p)[0]
+
+    def frame(t):
+        # The triangle in its face's square, seen from outside: centre 0,
+        # edge midpoint 1, corner 1 +- i.
+        c, m, k = (pts[i] for i in cube.tris[t])
+        e1 = tuple(y - x for x, y in zip(c, m))
+        e2 = tuple(y - x for x, y in zip(m, k))
+        return 1 if dot3(cross3(e1, e2), c) > 0 else -1
+
+    def weights_point(t, w0, w2, guess):
+        """The 3D point the mapper blends for the weights (w0, 1 - w0 - w2,
+        w2) of triangle t."""
+        g, disc = square_to_face(mp.mpc(1 - w0, w2), guess)
+        c, m, k = (pts[i] for i in cube.tris[t])
+        return tuple(cc + g.real * (mm - cc) + g.imag * (kk - mm) for cc, mm, kk in zip(c, m, k)), disc
+
+    rows = []
+
+    def add(coeffs, b):
+        # Pinned unknowns move to the right-hand side.
+        free = {}
+        for i, v in coeffs.items():
+            vertex, axis = divmod(i, 2)
+            if vertex in pinned:
+                b -= v * pinned[vertex][axis]
+            else:
+                free[i] = free.get(i, 0.0) + v
+        rows.append((free, b))
+
+    for t in range(48):
+        s = frame(t)
+        r = [0j, 1 + 0j, complex(1, s)]
+        q = [index[key(t, k)] for k in range(3)]
+        # (p1 - p0)(r2 - r0) - (p2 - p0)(r1 - r0) = 0, real and imaginary.
+        e2, e1 = r[2] - r[0], r[1] - r[0]
+        for part in (0, 1):
+            coeffs = {}
+
+            def term(vertex, factor):
+                # factor times the complex page position of the vertex.
+                re, im = (factor.real, -factor.imag) if part == 0 else (factor.imag, factor.real)
+                coeffs[2 * vertex] = coeffs.get(2 * vertex, 0.0) + re
+                coeffs[2 * vertex + 1] = coeffs.get(2 * vertex + 1, 0.0) + im
+
+            term(q[1], e2)
+            term(q[0], -e2 + e1)
+            term(q[2], -e1)
+            add(coeffs, 0.0)
+    # The rim onto the upright: its lattice points, and where it crosses a
+    # triangle edge (weights along the edge as the page interpolates them).
+    rim_weight = 30.0
+    done = set()
+    for t in range(48):
+        for k in range(3):
+            i, j = k, (k + 1) % 3
+            vi, vj = cube.tris[t][i], cube.tris[t][j]
+            ai, aj = a_of(pts[vi]), a_of(pts[vj])
+            if abs(ai) < 1e-9:
+                add({2 * index[key(t, i)]: rim_weight}, 0.0)
+            if ai * aj >= 0 or abs(ai) < 1e-9 or abs(aj) < 1e-9:
+                continue
+            edge = frozenset(((vi, key(t, i)[1]), (vj, key(t, j)[1])))
+            if edge in done:
+                continue
+            done.add(edge)
+
+            def at(sv, guess):
+                w = [0.0, 0.0, 0.0]
+                w[i], w[j] = 1 - sv, sv
+                return weights_point(t, w[0], w[2], guess)
+
+            lo, hi = 0.0, 1.0
+            guess = mp.mpc(0.5)
+            for _ in range(40):
+                mid = (lo + hi) / 2
+                point, guess = at(mid, guess)
+                if (a_of(point) > 0) == (ai > 0):
+                    lo = mid
+                else:
+                    hi = mid
+            sv = (lo + hi) / 2
+            add({2 * index[key(t, i)]: rim_weight * (1 - sv), 2 * index[key(t, j)]: rim_weight * sv}, 0.0)
+    free_ids = [i for i in range(count) if i // 2 not in pinned]
+    column = {i: n for n, i in enumerate(free_ids)}
+    solution = solve_least_squares([({column[i]: v for i, v in c.items()}, b) for c, b in rows], len(free_ids))
+    page = {}
+    for vertex in range(len(keys)):
+        page[vertex] = pinned.get(vertex) or (solution[column[2 * vertex]], solution[column[2 * vertex + 1]])
+    pos = [[page[index[key(t, k)]] for k in range(3)] for t in range(48)]
+    # One turn throughout, the hemisphere a < 0 to the right, no overlaps.
+    turns = {(orient(*pos[t]) > 0) == (frame(t) > 0) for t in range(48)}
+    assert len(turns) == 1, "folded triangles"
+    for t in range(48):
+        centre = tuple(sum(pts[v][n] for v in cube.tris[t]) for n in range(3))
+        x = sum(p[0] for p in pos[t])
+        assert abs(a_of(centre)) < 0.1 or (a_of(centre) < 0) == (x > 0), t
+    for s_ in range(48):
+        for t in range(s_ + 1, 48):
+            assert not triangles_overlap(pos[s_], pos[t]), (s_, t)
+    return tables_from_solid("Trizag", 66, cube, pos, mirror_x=True)
 
 
 def face_centre(face):

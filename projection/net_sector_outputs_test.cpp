@@ -38,6 +38,7 @@ const SectorCase kCases[] = {
     {"shark_3", 156},
     {"shark_4", 157},
     {"shard", 162},
+    {"trizag", 155},
 };
 
 struct LutImage {
