@@ -4,6 +4,7 @@ curved (the stars, polygons and their fusions, the Reuleaux triangles, the
 cube-based nets, the sharks and sunbursts).
 
 Run from this folder: python3 curved_nets_gen.py > curved_nets.inc
+(with Debian's python3-mpmath, for the cube's conformal face map).
 
 The faces of these nets are not pieces of a polyhedron: each face triangle
 is mapped onto its part of the sphere by the curved-face mapper of its
@@ -848,34 +849,73 @@ def trizag(cube):
     through both poles and two opposite cube vertices, on the page's
     upright. That circle crosses four faces from an edge midpoint to a far
     corner, a line the conformal face map does not keep straight, and meets
-    cube vertices where the faces hold 127 and 143 degrees a side, not 180.
-    So the page is the least-squares conformal layout of the whole cube cut
-    along the far pole's edge: every triangle as near as it can be to its
-    shape in the face map, the points where the rim crosses the triangle
-    edges (found through the face map) drawn onto the upright, the far
-    pole's two copies pinned at (0, 1) and (0, -1). Along the upright the
-    directions then stray from the rim between those points only, which
-    the seam between sectors shows; the half-turn about the poles' axis is
-    a symmetry of the cube that keeps the layout symmetric about the page
-    centre, so the sectors' seams pair up."""
+    cube vertices where the faces hold 127 and 143 degrees a side, not 180:
+    no layout of whole faces puts it on a line. So the triangles that reach
+    into the hemisphere are laid by least squares: each as near as it can
+    be to its shape in the face map, the points where the rim crosses their
+    edges (found through the face map) on the upright, each such point and
+    its image under the half-turn about the poles' axis (a symmetry of the
+    cube that swaps the rim's halves, as the sectors' seams pair them) at
+    opposite heights, the far pole's two copies pinned at (0, -1) and
+    (0, 1). They are cut along the far pole's edge and on along cube edges
+    through the hemisphere's other cube vertices, so that the faces keep
+    their shape but near the rim's two cube vertices. Between the crossing
+    points the directions stray from the rim a little, which the seams
+    between the sectors show. The other triangles lie in a block on the
+    left, where the sectors never look."""
     turned = lambda p: iso_turn(p, 0.6108652380833334)
     pts = cube.points
     surface = [i for i, p in enumerate(pts) if any(p)]
     poles = [i for i in surface if abs(turned(pts[i])[0]) < 1e-9 and abs(turned(pts[i])[1]) < 1e-9]
     assert len(poles) == 2, poles
     far = next(i for i in poles if turned(pts[i])[2] < 0)
-    sides = sorted({cube_face(cube, t) for t in range(48) if far in cube.tris[t]})
-    assert len(sides) == 2
+    a_of = lambda p: turned(p)[0]
+    # The triangles that reach into the hemisphere; the others are laid
+    # apart, where the sectors never look.
+    patch = [t for t in range(48) if any(a_of(pts[v]) < -1e-9 for v in cube.tris[t])]
+    # The cut: the far pole's edge, on from its end in the hemisphere along
+    # cube edges through the hemisphere's other cube vertices.
+    corners = [i for i in surface if all(abs(c) == 1.0 for c in pts[i])]
+    ends = [i for i in corners if dist3(pts[i], pts[far]) < 1.0 + 1e-9]
+    inner = next(i for i in ends if a_of(pts[i]) < 0)
+    path = [next(i for i in ends if i != inner), far, inner]
+    left = [i for i in corners if a_of(pts[i]) < -1e-9 and i != inner]
+    while left:
+        step = next(i for i in left if abs(dist3(pts[i], pts[path[-1]]) - 2.0) < 1e-9)
+        middle = pts.index(tuple((x + y) / 2 for x, y in zip(pts[step], pts[path[-1]])))
+        path += [middle, step]
+        left.remove(step)
+    cut = {frozenset(e) for e in zip(path, path[1:])}
+
+    # The page copies of each point: the triangles around it, joined across
+    # the edges from it that are not cut.
+    copy_of = {}
+    for v in surface:
+        around = [t for t in patch if v in cube.tris[t]]
+        group = {t: t for t in around}
+
+        def root(t):
+            while group[t] != t:
+                t = group[t]
+            return t
+
+        for t in around:
+            for u in around:
+                shared = set(cube.tris[t]) & set(cube.tris[u])
+                if t < u and len(shared) == 2 and frozenset(shared) not in cut:
+                    group[root(u)] = root(t)
+        roots = sorted({root(t) for t in around})
+        for t in around:
+            copy_of[(t, v)] = roots.index(root(t))
 
     def key(t, k):
         v = cube.tris[t][k]
-        return (v, sides.index(cube_face(cube, t))) if v == far else (v, -1)
+        return (v, copy_of[(t, v)])
 
-    keys = sorted({key(t, k) for t in range(48) for k in range(3)})
+    keys = sorted({key(t, k) for t in patch for k in range(3)})
     index = {kk: i for i, kk in enumerate(keys)}
     count = 2 * len(keys)
     pinned = {index[(far, 0)]: (0.0, -1.0), index[(far, 1)]: (0.0, 1.0)}
-    a_of = lambda p: turned(p)[0]
 
     def frame(t):
         # The triangle in its face's square, seen from outside: centre 0,
@@ -905,7 +945,7 @@ def trizag(cube):
                 free[i] = free.get(i, 0.0) + v
         rows.append((free, b))
 
-    for t in range(48):
+    for t in patch:
         s = frame(t)
         r = [0j, 1 + 0j, complex(1, s)]
         q = [index[key(t, k)] for k in range(3)]
@@ -925,22 +965,27 @@ def trizag(cube):
             term(q[2], -e1)
             add(coeffs, 0.0)
     # The rim onto the upright: its lattice points, and where it crosses a
-    # triangle edge (weights along the edge as the page interpolates them).
-    rim_weight = 30.0
-    done = set()
-    for t in range(48):
+    # triangle edge (weights along the edge as the page interpolates them),
+    # each as {page vertex: weight}. The half-turn about the poles' axis
+    # swaps the rim's two halves, and the sectors' seams pair a point of
+    # one half with its image: those pairs at opposite heights.
+    near = next(i for i in poles if i != far)
+    axis = unit(pts[near])
+
+    def half_turn(v):
+        d = dot3(pts[v], axis)
+        return pts.index(tuple(round(2 * d * c - x, 9) + 0.0 for c, x in zip(axis, pts[v])))
+
+    rim = {}
+    for t in patch:
         for k in range(3):
             i, j = k, (k + 1) % 3
             vi, vj = cube.tris[t][i], cube.tris[t][j]
             ai, aj = a_of(pts[vi]), a_of(pts[vj])
-            if abs(ai) < 1e-9:
-                add({2 * index[key(t, i)]: rim_weight}, 0.0)
-            if ai * aj >= 0 or abs(ai) < 1e-9 or abs(aj) < 1e-9:
+            if abs(ai) < 1e-9 and vi != far:
+                rim[(vi,)] = {index[key(t, i)]: 1.0}
+            if ai * aj >= 0 or abs(ai) < 1e-9 or abs(aj) < 1e-9 or (vj, vi) in rim:
                 continue
-            edge = frozenset(((vi, key(t, i)[1]), (vj, key(t, j)[1])))
-            if edge in done:
-                continue
-            done.add(edge)
 
             def at(sv, guess):
                 w = [0.0, 0.0, 0.0]
@@ -957,21 +1002,55 @@ def trizag(cube):
                 else:
                     hi = mid
             sv = (lo + hi) / 2
-            add({2 * index[key(t, i)]: rim_weight * (1 - sv), 2 * index[key(t, j)]: rim_weight * sv}, 0.0)
+            rim[(vi, vj)] = {index[key(t, i)]: 1 - sv, index[key(t, j)]: sv}
+    rim_weight = 30.0
+    for name, point in rim.items():
+        add({2 * v: rim_weight * w for v, w in point.items()}, 0.0)
+        image = tuple(half_turn(v) for v in name)
+        partner = rim.get(image) or rim.get(image[::-1])
+        assert partner is not None, name
+        both = {}
+        for v, w in list(point.items()) + list(partner.items()):
+            both[2 * v + 1] = both.get(2 * v + 1, 0.0) + rim_weight * w
+        add(both, 0.0)
     free_ids = [i for i in range(count) if i // 2 not in pinned]
     column = {i: n for n, i in enumerate(free_ids)}
     solution = solve_least_squares([({column[i]: v for i, v in c.items()}, b) for c, b in rows], len(free_ids))
     page = {}
     for vertex in range(len(keys)):
         page[vertex] = pinned.get(vertex) or (solution[column[2 * vertex]], solution[column[2 * vertex + 1]])
-    pos = [[page[index[key(t, k)]] for k in range(3)] for t in range(48)]
-    # One turn throughout, the hemisphere a < 0 to the right, no overlaps.
-    turns = {(orient(*pos[t]) > 0) == (frame(t) > 0) for t in range(48)}
+    pos = [[page[index[key(t, k)]] for k in range(3)] if t in patch else None for t in range(48)]
+    turns = {(orient(*pos[t]) > 0) == (frame(t) > 0) for t in patch}
     assert len(turns) == 1, "folded triangles"
+    turn = turns.pop()
+    # The other triangles side by side in a block on the left, which makes
+    # the page's box centred on the near pole (the fit puts the box's
+    # centre at the sectors' apex).
+    xs = [p[0] for t in patch for p in pos[t]]
+    ys = [p[1] for t in patch for p in pos[t]]
+    half_w, half_h = max(max(xs), -min(xs)), max(max(ys), -min(ys))
+    # Tall enough that the fit brings the farthest point of the right half
+    # 0.4 from the sectors' apex on the plane (raised by 3/2, times the
+    # layout's scale 2.9), inside the layout's canvas.
+    reach = max(math.hypot(*p) for t in patch for p in pos[t] if p[0] > 0)
+    half_h = max(half_h, half_w, reach / (2.9 * 0.4 ** 1.5))
+    rest = [t for t in range(48) if t not in patch]
+    left, right = -half_w, min(xs) - 0.1 * half_w
+    rows = (len(rest) + 1) // 2
+    for n, t in enumerate(rest):
+        x0 = left + (right - left) * (n % 2) / 2
+        x1 = left + (right - left) * (n % 2 + 1) / 2
+        y0 = -half_h + 2 * half_h * (n // 2) / rows
+        y1 = -half_h + 2 * half_h * (n // 2 + 1) / rows
+        tri = [(x0, y0), (x1, y0), (x1, y1)]
+        if (orient(*tri) > 0) != (turn == (frame(t) > 0)):
+            tri = [tri[0], tri[2], tri[1]]
+        pos[t] = tri
+    # The hemisphere to the right, the rest to the left, no overlaps.
     for t in range(48):
-        centre = tuple(sum(pts[v][n] for v in cube.tris[t]) for n in range(3))
-        x = sum(p[0] for p in pos[t])
-        assert abs(a_of(centre)) < 0.1 or (a_of(centre) < 0) == (x > 0), t
+        side = {a_of(pts[v]) < -1e-9 for v in cube.tris[t]} | {a_of(pts[v]) < 1e-9 for v in cube.tris[t]}
+        if len(side) == 1:
+            assert (sum(p[0] for p in pos[t]) > 0) == side.pop(), t
     for s_ in range(48):
         for t in range(s_ + 1, 48):
             assert not triangles_overlap(pos[s_], pos[t]), (s_, t)
