@@ -39,6 +39,7 @@ const SectorCase kCases[] = {
     {"shark_4", 157},
     {"shard", 162},
     {"trizag", 155},
+    {"isle_of_man", 161},
 };
 
 struct LutImage {
