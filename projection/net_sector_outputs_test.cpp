@@ -1,8 +1,9 @@
 // The sector outputs drawn from a net (curved faces, or the rind of the
-// Isle of Man): their net built as the view set-up builds it, every sector of the canvas mapped through its
-// layout onto the net. Unit directions, sectors that meet at their seams,
-// the handedness of the other lobed outputs, and a canvas that reaches
-// every cell of a coarse grid on the sphere.
+// Isle of Man): their net built as the view set-up builds it, every sector
+// of the canvas mapped through its layout onto the net. Unit directions,
+// sectors that meet at their seams, the handedness of the other lobed
+// outputs, and a canvas that reaches every cell of a coarse grid on the
+// sphere.
 #include <gtest/gtest.h>
 
 #include <cmath>
