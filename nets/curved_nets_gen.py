@@ -4,7 +4,6 @@ curved (the stars, polygons and their fusions, the Reuleaux triangles, the
 cube-based nets, the sharks and sunbursts).
 
 Run from this folder: python3 curved_nets_gen.py > curved_nets.inc
-(with Debian's python3-mpmath, for the cube's conformal face map).
 
 The faces of these nets are not pieces of a polyhedron: each face triangle
 is mapped onto its part of the sphere by the curved-face mapper of its
@@ -38,8 +37,6 @@ import cmath
 import itertools
 import math
 import sys
-
-import mpmath as mp
 
 PI = math.pi
 TOL = 1e-7
@@ -781,280 +778,94 @@ def waffle(cube):
     return tables_from_solid("Waffle", 60, twice, placed, mirror_x=True, pinned=pinned)
 
 
-# ---- The conformal face map of the cube-based mappers ---------------------------
-
-def square_to_face(p, guess):
-    """The conformal map of the cube-face mappers on the first octant of the
-    square (0 <= v <= u <= 1, centre 0, edge midpoint 1, corner 1 + i): the
-    gnomonic point of the face (the flat face point over its centre), the
-    square first onto the disc (the inverse of the quincunx map, Newton
-    from guess), then onto the spherical triangle centre, edge midpoint,
-    corner (the Schwarz triangle map of angles pi/4, pi/2, pi/3). Returns
-    the gnomonic point and the disc point (the next guess)."""
-    k1 = mp.quad(lambda t: 1 / mp.sqrt(1 + t ** 4), [0, 1])
-    w = mp.mpc(guess)
-    for _ in range(60):
-        step = (w * mp.hyp2f1(0.25, 0.5, 1.25, -(w ** 4)) / k1 - p) * k1 * mp.sqrt(1 + w ** 4)
-        w -= step
-        if abs(step) < mp.mpf("1e-15"):
-            break
-    if abs(w) < mp.mpf("1e-20"):
-        return 0j, w
-    lam, mu, nu = mp.mpf(1) / 4, mp.mpf(1) / 2, mp.mpf(1) / 3
-
-    def schwarz(t):
-        a, b, c = (1 - lam - mu + nu) / 2, (1 - lam - mu - nu) / 2, 1 - lam
-        return t ** lam * mp.hyp2f1(a - c + 1, b - c + 1, 2 - c, t) / mp.hyp2f1(a, b, c, t)
-
-    w4 = w ** 4
-    t = 4 * w4 / (1 + w4) ** 2
-    if t.imag < mp.mpf("1e-14") * abs(t):
-        t = mp.mpc(t.real, mp.mpf("1e-16") * abs(t))
-    c = mp.tan(PI / 8) / schwarz(mp.mpf(1)) * schwarz(t)
-    theta = 2 * mp.atan(abs(c))
-    g = mp.tan(theta) * mp.expj(mp.arg(c))
-    return complex(g), w
-
-
-def solve_least_squares(rows, count):
-    """The x minimising the sum of (row . x - b)^2 over rows (coefficients
-    as {index: value}, b): the normal equations by Gaussian elimination."""
-    n = count
-    m = [[0.0] * (n + 1) for _ in range(n)]
-    for coeffs, b in rows:
-        items = list(coeffs.items())
-        for i, ci in items:
-            for j, cj in items:
-                m[i][j] += ci * cj
-            m[i][n] += ci * b
-    for col in range(n):
-        piv = max(range(col, n), key=lambda r: abs(m[r][col]))
-        m[col], m[piv] = m[piv], m[col]
-        assert abs(m[col][col]) > 1e-12
-        for r in range(n):
-            if r != col and m[r][col] != 0.0:
-                f = m[r][col] / m[col][col]
-                m[r] = [x - f * y for x, y in zip(m[r], m[col])]
-    return [m[i][n] / m[i][i] for i in range(n)]
-
-
 def trizag(cube):
     """The cube for the trizag's sector layout, which shows the right half
-    of the page in each of its three sectors and closes it by the power
-    about the axis that the mapper's turn (45 degrees about x, then 35
-    about z) stands along z, through the midpoints of two opposite cube
-    edges: the near pole at the page centre, the far pole at the top and
-    bottom of the page. The right half must show the hemisphere a < 0 of
-    the turned directions (x after the turn), its rim, the great circle
-    through both poles and two opposite cube vertices, on the page's
-    upright. That circle crosses four faces from an edge midpoint to a far
-    corner, a line the conformal face map does not keep straight, and meets
-    cube vertices where the faces hold 127 and 143 degrees a side, not 180:
-    no layout of whole faces puts it on a line. So the triangles that reach
-    into the hemisphere are laid by least squares: each as near as it can
-    be to its shape in the face map, the points where the rim crosses their
-    edges (found through the face map) on the upright, each such point and
-    its image under the half-turn about the poles' axis (a symmetry of the
-    cube that swaps the rim's halves, as the sectors' seams pair them) at
-    opposite heights, the far pole's two copies pinned at (0, -1) and
-    (0, 1). They are cut along the far pole's edge and on along cube edges
-    through the hemisphere's other cube vertices, so that the faces keep
-    their shape but near the rim's two cube vertices. Between the crossing
-    points the directions stray from the rim a little, which the seams
-    between the sectors show. The other triangles lie in a block on the
-    left, where the sectors never look."""
+    of the page in each of its three sectors, opened by the power 3/2 about
+    the axis that the mapper's turn (45 degrees about x, then 35 about z)
+    stands along z: the axis through the midpoints of two opposite cube
+    edges, the near pole at the page centre, the far pole at both ends of
+    the page's upright. Two sectors meet where the top half of the page's
+    upright and the bottom half show directions half a turn apart about
+    that axis, so the right half shows a half of the sphere between two
+    meridians of the axis, and the half-turn, a symmetry of the cube, takes
+    each half of the page onto the other. The meridians along the face
+    midlines x = 0 keep straight: the upright runs from the near pole over
+    the centres of +z and +y to the far pole, and down over those of -y
+    and -z to it again; to its right lie the halves x < 0 of those four
+    faces, a strip cut at the far pole's edge, and the face -x hung on +z.
+    The left half, which the sectors never show, is the right one turned
+    half a turn with the directions, moved apart and stretched so that the
+    page's box is centred on the near pole, where the fit puts the sectors'
+    apex."""
     turned = lambda p: iso_turn(p, 0.6108652380833334)
     pts = cube.points
-    surface = [i for i, p in enumerate(pts) if any(p)]
-    poles = [i for i in surface if abs(turned(pts[i])[0]) < 1e-9 and abs(turned(pts[i])[1]) < 1e-9]
+    poles = [i for i, p in enumerate(pts) if any(p) and abs(turned(p)[0]) < 1e-9 and abs(turned(p)[1]) < 1e-9]
     assert len(poles) == 2, poles
-    far = next(i for i in poles if turned(pts[i])[2] < 0)
-    a_of = lambda p: turned(p)[0]
-    # The triangles that reach into the hemisphere; the others are laid
-    # apart, where the sectors never look.
-    patch = [t for t in range(48) if any(a_of(pts[v]) < -1e-9 for v in cube.tris[t])]
-    # The cut: the far pole's edge, on from its end in the hemisphere along
-    # cube edges through the hemisphere's other cube vertices.
-    corners = [i for i in surface if all(abs(c) == 1.0 for c in pts[i])]
-    ends = [i for i in corners if dist3(pts[i], pts[far]) < 1.0 + 1e-9]
-    inner = next(i for i in ends if a_of(pts[i]) < 0)
-    path = [next(i for i in ends if i != inner), far, inner]
-    left = [i for i in corners if a_of(pts[i]) < -1e-9 and i != inner]
-    while left:
-        step = next(i for i in left if abs(dist3(pts[i], pts[path[-1]]) - 2.0) < 1e-9)
-        middle = pts.index(tuple((x + y) / 2 for x, y in zip(pts[step], pts[path[-1]])))
-        path += [middle, step]
-        left.remove(step)
-    cut = {frozenset(e) for e in zip(path, path[1:])}
-
-    # The page copies of each point: the triangles around it, joined across
-    # the edges from it that are not cut.
-    copy_of = {}
-    for v in surface:
-        around = [t for t in patch if v in cube.tris[t]]
-        group = {t: t for t in around}
-
-        def root(t):
-            while group[t] != t:
-                t = group[t]
-            return t
-
-        for t in around:
-            for u in around:
-                shared = set(cube.tris[t]) & set(cube.tris[u])
-                if t < u and len(shared) == 2 and frozenset(shared) not in cut:
-                    group[root(u)] = root(t)
-        roots = sorted({root(t) for t in around})
-        for t in around:
-            copy_of[(t, v)] = roots.index(root(t))
-
-    def key(t, k):
-        v = cube.tris[t][k]
-        return (v, copy_of[(t, v)])
-
-    keys = sorted({key(t, k) for t in patch for k in range(3)})
-    index = {kk: i for i, kk in enumerate(keys)}
-    count = 2 * len(keys)
-    pinned = {index[(far, 0)]: (0.0, -1.0), index[(far, 1)]: (0.0, 1.0)}
-
-    def frame(t):
-        # The triangle in its face's square, seen from outside: centre 0,
-        # edge midpoint 1, corner 1 +- i.
-        c, m, k = (pts[i] for i in cube.tris[t])
-        e1 = tuple(y - x for x, y in zip(c, m))
-        e2 = tuple(y - x for x, y in zip(m, k))
-        return 1 if dot3(cross3(e1, e2), c) > 0 else -1
-
-    def weights_point(t, w0, w2, guess):
-        """The 3D point the mapper blends for the weights (w0, 1 - w0 - w2,
-        w2) of triangle t."""
-        g, disc = square_to_face(mp.mpc(1 - w0, w2), guess)
-        c, m, k = (pts[i] for i in cube.tris[t])
-        return tuple(cc + g.real * (mm - cc) + g.imag * (kk - mm) for cc, mm, kk in zip(c, m, k)), disc
-
-    rows = []
-
-    def add(coeffs, b):
-        # Pinned unknowns move to the right-hand side.
-        free = {}
-        for i, v in coeffs.items():
-            vertex, axis = divmod(i, 2)
-            if vertex in pinned:
-                b -= v * pinned[vertex][axis]
-            else:
-                free[i] = free.get(i, 0.0) + v
-        rows.append((free, b))
-
-    for t in patch:
-        s = frame(t)
-        r = [0j, 1 + 0j, complex(1, s)]
-        q = [index[key(t, k)] for k in range(3)]
-        # (p1 - p0)(r2 - r0) - (p2 - p0)(r1 - r0) = 0, real and imaginary.
-        e2, e1 = r[2] - r[0], r[1] - r[0]
-        for part in (0, 1):
-            coeffs = {}
-
-            def term(vertex, factor):
-                # factor times the complex page position of the vertex.
-                re, im = (factor.real, -factor.imag) if part == 0 else (factor.imag, factor.real)
-                coeffs[2 * vertex] = coeffs.get(2 * vertex, 0.0) + re
-                coeffs[2 * vertex + 1] = coeffs.get(2 * vertex + 1, 0.0) + im
-
-            term(q[1], e2)
-            term(q[0], -e2 + e1)
-            term(q[2], -e1)
-            add(coeffs, 0.0)
-    # The rim onto the upright: its lattice points, and where it crosses a
-    # triangle edge (weights along the edge as the page interpolates them),
-    # each as {page vertex: weight}. The half-turn about the poles' axis
-    # swaps the rim's two halves, and the sectors' seams pair a point of
-    # one half with its image: those pairs at opposite heights.
-    near = next(i for i in poles if i != far)
+    near = next(i for i in poles if turned(pts[i])[2] > 0)
     axis = unit(pts[near])
 
     def half_turn(v):
         d = dot3(pts[v], axis)
         return pts.index(tuple(round(2 * d * c - x, 9) + 0.0 for c, x in zip(axis, pts[v])))
 
-    rim = {}
-    for t in patch:
-        for k in range(3):
-            i, j = k, (k + 1) % 3
-            vi, vj = cube.tris[t][i], cube.tris[t][j]
-            ai, aj = a_of(pts[vi]), a_of(pts[vj])
-            if abs(ai) < 1e-9 and vi != far:
-                rim[(vi,)] = {index[key(t, i)]: 1.0}
-            if ai * aj >= 0 or abs(ai) < 1e-9 or abs(aj) < 1e-9 or (vj, vi) in rim:
-                continue
+    plus_z, plus_y, minus_y, minus_z, minus_x = (2, 1.0), (1, 1.0), (1, -1.0), (2, -1.0), (0, -1.0)
+    far = next(i for i in poles if i != near)
+    assert set(poles) == {pts.index((0.0, -1.0, 1.0)), pts.index((0.0, 1.0, -1.0))}
+    right = [t for t in range(48) if max(pts[v][0] for v in cube.tris[t]) <= 0.0]
+    half = FlatSolid(pts)
+    for t in right:
+        half.add(cube.tris[t], cube_face(cube, t))
+    chain = [minus_z, minus_y, plus_z, plus_y]
 
-            def at(sv, guess):
-                w = [0.0, 0.0, 0.0]
-                w[i], w[j] = 1 - sv, sv
-                return weights_point(t, w[0], w[2], guess)
+    def allowed(t, u):
+        ft, fu = half.tags[t], half.tags[u]
+        if ft == fu:
+            return True
+        if minus_x in (ft, fu):
+            return plus_z in (ft, fu)
+        return abs(chain.index(ft) - chain.index(fu)) == 1
 
-            lo, hi = 0.0, 1.0
-            guess = mp.mpc(0.5)
-            for _ in range(40):
-                mid = (lo + hi) / 2
-                point, guess = at(mid, guess)
-                if (a_of(point) > 0) == (ai > 0):
-                    lo = mid
-                else:
-                    hi = mid
-            sv = (lo + hi) / 2
-            rim[(vi, vj)] = {index[key(t, i)]: 1 - sv, index[key(t, j)]: sv}
-    rim_weight = 30.0
-    for name, point in rim.items():
-        add({2 * v: rim_weight * w for v, w in point.items()}, 0.0)
-        image = tuple(half_turn(v) for v in name)
-        partner = rim.get(image) or rim.get(image[::-1])
-        assert partner is not None, name
-        both = {}
-        for v, w in list(point.items()) + list(partner.items()):
-            both[2 * v + 1] = both.get(2 * v + 1, 0.0) + rim_weight * w
-        add(both, 0.0)
-    free_ids = [i for i in range(count) if i // 2 not in pinned]
-    column = {i: n for n, i in enumerate(free_ids)}
-    solution = solve_least_squares([({column[i]: v for i, v in c.items()}, b) for c, b in rows], len(free_ids))
-    page = {}
-    for vertex in range(len(keys)):
-        page[vertex] = pinned.get(vertex) or (solution[column[2 * vertex]], solution[column[2 * vertex + 1]])
-    pos = [[page[index[key(t, k)]] for k in range(3)] if t in patch else None for t in range(48)]
-    turns = {(orient(*pos[t]) > 0) == (frame(t) > 0) for t in patch}
-    assert len(turns) == 1, "folded triangles"
-    turn = turns.pop()
-    # The other triangles side by side in a block on the left, which makes
-    # the page's box centred on the near pole (the fit puts the box's
-    # centre at the sectors' apex).
-    xs = [p[0] for t in patch for p in pos[t]]
-    ys = [p[1] for t in patch for p in pos[t]]
-    half_w, half_h = max(max(xs), -min(xs)), max(max(ys), -min(ys))
-    # Tall enough that the fit brings the farthest point of the right half
-    # 0.4 from the sectors' apex on the plane (raised by 3/2, times the
-    # layout's scale 2.9), inside the layout's canvas.
-    reach = max(math.hypot(*p) for t in patch for p in pos[t] if p[0] > 0)
-    half_h = max(half_h, half_w, reach / (2.9 * 0.4 ** 1.5))
-    rest = [t for t in range(48) if t not in patch]
-    left, right = -half_w, min(xs) - 0.1 * half_w
-    rows = (len(rest) + 1) // 2
-    for n, t in enumerate(rest):
-        x0 = left + (right - left) * (n % 2) / 2
-        x1 = left + (right - left) * (n % 2 + 1) / 2
-        y0 = -half_h + 2 * half_h * (n // 2) / rows
-        y1 = -half_h + 2 * half_h * (n // 2 + 1) / rows
-        tri = [(x0, y0), (x1, y0), (x1, y1)]
-        if (orient(*tri) > 0) != (turn == (frame(t) > 0)):
-            tri = [tri[0], tri[2], tri[1]]
-        pos[t] = tri
-    # The hemisphere to the right, the rest to the left, no overlaps.
+    root = next(t for t in range(len(right)) if half.tags[t] == plus_z and near in half.tris[t])
+    pos = unfold_solid(half, allowed, root, flip=True)
+    assert all(p is not None for p in pos)
+
+    def page_of(v, faces):
+        return next(complex(*pos[t][half.tris[t].index(v)]) for t in range(len(right))
+                    if v in half.tris[t] and half.tags[t] in faces)
+
+    # The near pole at the origin, the upright along y, the strip to the
+    # right of it (turned half a turn if need be, which keeps the handedness).
+    origin = page_of(near, (plus_z,))
+    top = page_of(far, (plus_y,)) - origin
+    turn = 1j * abs(top) / top
+    centre = sum(complex(*p) for t in range(len(right)) for p in pos[t]) - 3 * len(right) * origin
+    if (centre * turn).real < 0:
+        turn = -turn
+    place = lambda p: ((complex(*p) - origin) * turn / abs(top))
+    page = [None] * 48
+    for n, t in enumerate(right):
+        page[t] = [(place(p).real, place(p).imag) for p in pos[n]]
+    # The left half: the right one turned with the directions, stretched
+    # into a box so large that the fit brings the right half's farthest
+    # point 0.34 from the sectors' apex on the plane (raised by 3/2, times
+    # the layout's scale 2.9), inside the layout's canvas.
+    reach = max(math.hypot(*p) for t in right for p in page[t])
+    size = max(reach / (2.9 * 0.34 ** 1.5), max(abs(p[1]) for t in right for p in page[t]))
     for t in range(48):
-        side = {a_of(pts[v]) < -1e-9 for v in cube.tris[t]} | {a_of(pts[v]) < 1e-9 for v in cube.tris[t]}
-        if len(side) == 1:
-            assert (sum(p[0] for p in pos[t]) > 0) == side.pop(), t
-    for s_ in range(48):
-        for t in range(s_ + 1, 48):
-            assert not triangles_overlap(pos[s_], pos[t]), (s_, t)
-    return tables_from_solid("Trizag", 66, cube, pos, mirror_x=True)
+        if page[t] is None:
+            image = cube.tris.index(tuple(half_turn(v) for v in cube.tris[t]))
+            page[t] = [(-x, -y) for x, y in page[image]]
+    left = [t for t in range(48) if t not in right]
+    xs = [p[0] for t in left for p in page[t]]
+    ys = [p[1] for t in left for p in page[t]]
+    wide = max(p[0] for t in right for p in page[t])
+    sx, sy = 0.9 * wide / (max(xs) - min(xs)), 2 * size / (max(ys) - min(ys))
+    for t in left:
+        page[t] = [(-wide + (x - min(xs)) * sx, -size + (y - min(ys)) * sy) for x, y in page[t]]
+    for a in range(48):
+        for b in range(a + 1, 48):
+            assert not triangles_overlap(page[a], page[b]), (a, b)
+    return tables_from_solid("Trizag", 66, cube, page, mirror_x=True)
 
 
 def face_centre(face):

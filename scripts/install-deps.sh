@@ -7,7 +7,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libtiff-dev
   g++-mingw-w64-x86-64-posix wine wine64 xvfb
   imagemagick proj-bin jpeginfo exiv2 libimage-exiftool-perl admesh assimp-utils
-  ffmpeg python3-psd-tools tidy python3-mpmath
+  ffmpeg python3-psd-tools tidy
 )
 missing=()
 for p in "${packages[@]}"; do
