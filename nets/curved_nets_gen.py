@@ -621,8 +621,10 @@ def build_cube_nets():
     nets.append(tables_from_solid("Shuriken", 43, cube, pos, mirror_x=True))
     nets.append(cross(cube, top))
     nets.append(zigzag(cube))
+    nets.append(monozag(cube))
     nets.append(waffle(cube))
-    for n in nets:
+    nets.append(trizag(cube))
+    for n in nets[:-1]:
         normalise_box(n)
     nets.append(splattest(cube))
     return nets
@@ -672,6 +674,32 @@ def zigzag(cube):
     # The root laid so that the page turns as the flat nets do.
     pos = unfold_solid(cube, allowed, root, flip=True)
     return tables_from_solid("Zigzag", 46, cube, pos, mirror_x=True)
+
+
+def monozag(cube):
+    """The hemisphere that the mapper's turn (45 degrees about x, then 30
+    about z) brings to the front: the one about the midpoint of the edge
+    between the faces +z and -y, z >= y on the solid. Its rim runs along the
+    edge of +z with +y, the diagonal of +x, the edge of -y with -z and the
+    diagonal of -x, where the turn puts the poles (nearly: 30 degrees is
+    not the 35 that stands the body diagonal upright). One zig of the
+    zigzag: the two whole faces across their common edge, the half of +x
+    hung on +z and the half of -x on -y, at opposite ends."""
+    plus_z, minus_y, plus_x, minus_x = (2, 1.0), (1, -1.0), (0, 1.0), (0, -1.0)
+    front = FlatSolid(cube.points)
+    for t in range(48):
+        if min(cube.points[i][2] - cube.points[i][1] for i in cube.tris[t]) >= 0.0:
+            front.add(cube.tris[t], cube_face(cube, t))
+    assert len(front.tris) == 24
+
+    def allowed(t, u):
+        pair = {front.tags[t], front.tags[u]}
+        return len(pair) == 1 or pair in ({plus_z, minus_y}, {plus_z, plus_x}, {minus_y, minus_x})
+
+    root = next(t for t in range(24) if front.tags[t] == plus_z)
+    pos = unfold_solid(front, allowed, root)
+    assert all(p is not None for p in pos)
+    return tables_from_solid("Monozag", 47, front, pos, mirror_x=True)
 
 
 def waffle(cube):
@@ -748,6 +776,96 @@ def waffle(cube):
 
     pinned = {22: on_midline(1, below), 50: on_midline(0, 2 * side)}
     return tables_from_solid("Waffle", 60, twice, placed, mirror_x=True, pinned=pinned)
+
+
+def trizag(cube):
+    """The cube for the trizag's sector layout, which shows the right half
+    of the page in each of its three sectors, opened by the power 3/2 about
+    the axis that the mapper's turn (45 degrees about x, then 35 about z)
+    stands along z: the axis through the midpoints of two opposite cube
+    edges, the near pole at the page centre, the far pole at both ends of
+    the page's upright. Two sectors meet where the top half of the page's
+    upright and the bottom half show directions half a turn apart about
+    that axis, so the right half shows a half of the sphere between two
+    meridians of the axis, and the half-turn, a symmetry of the cube, takes
+    each half of the page onto the other. The meridians along the face
+    midlines x = 0 keep straight: the upright runs from the near pole over
+    the centres of +z and +y to the far pole, and down over those of -y
+    and -z to it again; to its right lie the halves x < 0 of those four
+    faces, a strip cut at the far pole's edge, and the face -x hung on +z.
+    The left half, which the sectors never show, is the right one turned
+    half a turn with the directions, moved apart and stretched so that the
+    page's box is centred on the near pole, where the fit puts the sectors'
+    apex."""
+    turned = lambda p: iso_turn(p, 0.6108652380833334)
+    pts = cube.points
+    poles = [i for i, p in enumerate(pts) if any(p) and abs(turned(p)[0]) < 1e-9 and abs(turned(p)[1]) < 1e-9]
+    assert len(poles) == 2, poles
+    near = next(i for i in poles if turned(pts[i])[2] > 0)
+    axis = unit(pts[near])
+
+    def half_turn(v):
+        d = dot3(pts[v], axis)
+        return pts.index(tuple(round(2 * d * c - x, 9) + 0.0 for c, x in zip(axis, pts[v])))
+
+    plus_z, plus_y, minus_y, minus_z, minus_x = (2, 1.0), (1, 1.0), (1, -1.0), (2, -1.0), (0, -1.0)
+    far = next(i for i in poles if i != near)
+    assert set(poles) == {pts.index((0.0, -1.0, 1.0)), pts.index((0.0, 1.0, -1.0))}
+    right = [t for t in range(48) if max(pts[v][0] for v in cube.tris[t]) <= 0.0]
+    half = FlatSolid(pts)
+    for t in right:
+        half.add(cube.tris[t], cube_face(cube, t))
+    chain = [minus_z, minus_y, plus_z, plus_y]
+
+    def allowed(t, u):
+        ft, fu = half.tags[t], half.tags[u]
+        if ft == fu:
+            return True
+        if minus_x in (ft, fu):
+            return plus_z in (ft, fu)
+        return abs(chain.index(ft) - chain.index(fu)) == 1
+
+    root = next(t for t in range(len(right)) if half.tags[t] == plus_z and near in half.tris[t])
+    pos = unfold_solid(half, allowed, root, flip=True)
+    assert all(p is not None for p in pos)
+
+    def page_of(v, faces):
+        return next(complex(*pos[t][half.tris[t].index(v)]) for t in range(len(right))
+                    if v in half.tris[t] and half.tags[t] in faces)
+
+    # The near pole at the origin, the upright along y, the strip to the
+    # right of it (turned half a turn if need be, which keeps the handedness).
+    origin = page_of(near, (plus_z,))
+    top = page_of(far, (plus_y,)) - origin
+    turn = 1j * abs(top) / top
+    centre = sum(complex(*p) for t in range(len(right)) for p in pos[t]) - 3 * len(right) * origin
+    if (centre * turn).real < 0:
+        turn = -turn
+    place = lambda p: ((complex(*p) - origin) * turn / abs(top))
+    page = [None] * 48
+    for n, t in enumerate(right):
+        page[t] = [(place(p).real, place(p).imag) for p in pos[n]]
+    # The left half: the right one turned with the directions, stretched
+    # into a box so large that the fit brings the right half's farthest
+    # point 0.34 from the sectors' apex on the plane (raised by 3/2, times
+    # the layout's scale 2.9), inside the layout's canvas.
+    reach = max(math.hypot(*p) for t in right for p in page[t])
+    size = max(reach / (2.9 * 0.34 ** 1.5), max(abs(p[1]) for t in right for p in page[t]))
+    for t in range(48):
+        if page[t] is None:
+            image = cube.tris.index(tuple(half_turn(v) for v in cube.tris[t]))
+            page[t] = [(-x, -y) for x, y in page[image]]
+    left = [t for t in range(48) if t not in right]
+    xs = [p[0] for t in left for p in page[t]]
+    ys = [p[1] for t in left for p in page[t]]
+    wide = max(p[0] for t in right for p in page[t])
+    sx, sy = 0.9 * wide / (max(xs) - min(xs)), 2 * size / (max(ys) - min(ys))
+    for t in left:
+        page[t] = [(-wide + (x - min(xs)) * sx, -size + (y - min(ys)) * sy) for x, y in page[t]]
+    for a in range(48):
+        for b in range(a + 1, 48):
+            assert not triangles_overlap(page[a], page[b]), (a, b)
+    return tables_from_solid("Trizag", 66, cube, page, mirror_x=True)
 
 
 def face_centre(face):

@@ -26,9 +26,11 @@ struct CurvedCase {
   size_t sphereCells;  // the cells of the coarse sphere grid the page reaches
 };
 
-// All cells, and the cells of a hemisphere about a cube face's centre.
+// All cells, and the cells of a hemisphere about a cube face's centre; the
+// front hemisphere's cells are checked by where its rim runs instead.
 constexpr size_t kWholeSphere = 384;
 constexpr size_t kHemisphere = 192;
+constexpr size_t kFrontHemisphere = 0;
 
 const CurvedCase kCases[] = {
     {"five_star", 30, kNetModeOutline, 20, kWholeSphere},
@@ -51,6 +53,7 @@ const CurvedCase kCases[] = {
     {"rectangular_tet", 39, kNetModeOutline, 24, kWholeSphere},
     {"cross", 57, kNetModeOutline, 24, kHemisphere},
     {"zigzag", 46, kNetModeOutline, 48, kWholeSphere},
+    {"monozag", 47, kNetModeOutline, 24, kFrontHemisphere},
     {"waffle", 60, kNetModeOutline, 96, kWholeSphere},
     {"reuleaux_1", 52, kNetModeOutline, 6, kWholeSphere},
     {"reuleaux_2", 53, kNetModeOutline, 12, kWholeSphere},
@@ -220,15 +223,13 @@ int32_t SphereCell(const Vec3& d) {
   return face * 64 + cell(u) * 8 + cell(v);
 }
 
-TEST_P(CurvedNet, PageReachesItsPartOfTheSphere) {
-  const CurvedCase& c = GetParam();
-  Built b(c.shape, c.mode);
-  const PolyNet& net = *b.net;
+// The directions of a fine grid of page points over the net's extents.
+std::vector<Vec3> PageDirections(const PolyNet& net) {
   FaceLookup lookup = {};
   InitGeomList(&lookup.sweep);
   const float* e = net.netExtents;
   BuildFaceSweep(&net, e[2], e[3], -1, 0.0f, &lookup, e[0], e[1], 0);
-  std::set<int32_t> cells;
+  std::vector<Vec3> directions;
   constexpr int32_t kSteps = 700;
   for (int32_t j = 0; j <= kSteps; ++j)
     for (int32_t i = 0; i <= kSteps; ++i) {
@@ -236,10 +237,36 @@ TEST_P(CurvedNet, PageReachesItsPartOfTheSphere) {
       float d[3];
       uint8_t outside = 1;
       FindNetTriangle(d, &net, nullptr, x, y, &outside, &lookup);
-      if (!outside) cells.insert(SphereCell({d[0], d[1], d[2]}));
+      if (!outside) directions.push_back({d[0], d[1], d[2]});
     }
   FreeFaceSweeps(&lookup, nullptr);
-  EXPECT_EQ(cells.size(), c.sphereCells);
+  return directions;
+}
+
+TEST_P(CurvedNet, PageReachesItsPartOfTheSphere) {
+  const CurvedCase& c = GetParam();
+  Built b(c.shape, c.mode);
+  std::set<int32_t> cells;
+  double farthestBehind = 0.0;
+  for (const Vec3& d : PageDirections(*b.net)) {
+    cells.insert(SphereCell(d));
+    farthestBehind = std::fmin(farthestBehind, d.z);
+  }
+  if (c.sphereCells != kFrontHemisphere) {
+    EXPECT_EQ(cells.size(), c.sphereCells);
+    return;
+  }
+  // Nothing behind the viewer, and every cell with a direction in front of
+  // the rim's band reached.
+  EXPECT_GT(farthestBehind, -2e-3);
+  constexpr int32_t kRings = 400;
+  for (int32_t i = 0; i <= kRings; ++i)
+    for (int32_t j = 0; j < 2 * kRings; ++j) {
+      const double polar = 3.14159265358979 * i / kRings, turn = 3.14159265358979 * j / kRings;
+      const Vec3 d = {std::sin(polar) * std::cos(turn), std::sin(polar) * std::sin(turn), std::cos(polar)};
+      if (d.z <= 0.02) continue;
+      EXPECT_EQ(cells.count(SphereCell(d)), 1u) << d.x << " " << d.y << " " << d.z;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CurvedNet, testing::ValuesIn(kCases),

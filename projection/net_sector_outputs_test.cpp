@@ -1,8 +1,9 @@
-// The sector outputs drawn from a net with curved faces: their net built as
-// the view set-up builds it, every sector of the canvas mapped through its
-// layout onto the net. Unit directions, sectors that meet at their seams,
-// the handedness of the other lobed outputs, and a canvas that reaches
-// every cell of a coarse grid on the sphere.
+// The sector outputs drawn from a net (curved faces, or the rind of the
+// Isle of Man): their net built as the view set-up builds it, every sector
+// of the canvas mapped through its layout onto the net. Unit directions,
+// sectors that meet at their seams, the handedness of the other lobed
+// outputs, and a canvas that reaches every cell of a coarse grid on the
+// sphere.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,6 +39,8 @@ const SectorCase kCases[] = {
     {"shark_3", 156},
     {"shark_4", 157},
     {"shard", 162},
+    {"trizag", 155},
+    {"isle_of_man", 161},
 };
 
 struct LutImage {
@@ -134,6 +137,7 @@ TEST_P(NetSectorOutput, SectorsMeetAtTheirSeams) {
   const int32_t n = s.layout.sectors;
   const Cx turn = {s.layout.inputCis[0], -s.layout.inputCis[1]};
   int32_t compared = 0;
+  double worst = 0.0;
   for (int32_t m = 0; m < n; ++m) {
     const double a = kPi / 2 + 2 * kPi * (m + 0.5) / n;
     for (double r = 0.01; r < 0.7; r += 0.005) {
@@ -142,11 +146,14 @@ TEST_P(NetSectorOutput, SectorsMeetAtTheirSeams) {
       const Cx p1 = Cx(r * std::sin(a + eps), r * std::cos(a + eps)) * turn;
       Vec3 d0, d1;
       if (!s.Map(p0.real(), p0.imag(), d0) || !s.Map(p1.real(), p1.imag(), d1)) continue;
-      EXPECT_LT(Vec3Distance(d0, d1), 2e-3) << "seam " << m << " radius " << r;
+      const double gap = Vec3Distance(d0, d1);
+      worst = std::fmax(worst, gap);
+      EXPECT_LT(gap, 2e-3) << "seam " << m << " radius " << r;
       ++compared;
     }
   }
   EXPECT_GT(compared, 4);
+  RecordProperty("worst_gap", std::to_string(worst));
 }
 
 // The turn of right and down on the canvas is the one of the lobed outputs
