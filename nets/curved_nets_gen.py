@@ -1162,6 +1162,97 @@ def shark():
     return tables_from_solid("Shark", 67, ico, pos)
 
 
+# ---- The sunburst -----------------------------------------------------------------------
+
+def third_vertex(solid, a, b, not_this):
+    """The corner opposite the edge a b of the triangle across it from the
+    one whose third corner is not_this."""
+    for tri in solid.tris:
+        if a in tri and b in tri and not_this not in tri:
+            return next(v for v in tri if v not in (a, b))
+    raise AssertionError((a, b))
+
+
+def triangle_of(solid, corners):
+    return next(t for t, tri in enumerate(solid.tris) if set(tri) == set(corners))
+
+
+def hinged(solid, pos, t, u):
+    """Triangle u unfolded onto the page across the edge it shares with the
+    placed triangle t (all edges of the solid have one length)."""
+    tri, other = solid.tris[t], solid.tris[u]
+    k = next(k for k in range(3) if {tri[k], tri[(k + 1) % 3]} <= set(other))
+    i, j = tri[k], tri[(k + 1) % 3]
+    m = next(x for x in other if x not in (i, j))
+    pi, pj = pos[t][k], pos[t][(k + 1) % 3]
+    side = -1 if orient(pi, pj, pos[t][(k + 2) % 3]) > 0 else 1
+    place = {i: pi, j: pj, m: third_corner(pi, pj, solid.length(m, i), solid.length(m, j), side)}
+    return [place[x] for x in other]
+
+
+def sunburst(apex, first, second):
+    """The icosahedron for the burst sector layout. The layout folds every
+    sector of the plane onto the page wedge of 60 degrees at vertex 0,
+    centred on +x, and closes it by the power about the y axis, the solid's
+    axis through vertex 0 (the apex): each sector shows the wedge as one
+    fifth of the sphere about that axis, and the edges of the wedge must
+    show directions that the fifth turn about the axis carries onto each
+    other. A lune of four faces does: the face at the apex, whose edges to
+    the apex lie on the wedge's edges, and the strip below it (two band
+    faces and a face at the opposite vertex), laid flat inside the wedge.
+    Its one edge of the wedge runs on along the strip to the second ring
+    (the cut there shows nothing on the other side, as its turned copy
+    does), its other edge ends at the first ring; every other outline edge
+    of the strip is a cut of the picture, the same curve from both sides.
+    The other four lunes go round the apex as a pinwheel, each hung on the
+    one before at the apex, away from the wedge; the face at the opposite
+    vertex of the third hangs on that of the fourth, so that the net's box
+    is five edges tall and 4.33 wide, the size the layouts' canvases
+    frame. apex, first and second name the apex and the first face's
+    other corners, the first at +30 degrees."""
+    ico = icosahedron()
+    c30 = math.cos(PI / 6)
+    edge = ico.length(apex, first)
+    pos = [None] * 20
+    order = []
+    lunes = []
+    ring_a, ring_b, previous = first, second, None
+    for n in range(5):
+        low_a = third_vertex(ico, ring_a, ring_b, apex)
+        low_b = third_vertex(ico, ring_b, low_a, ring_a)
+        far = third_vertex(ico, low_a, low_b, ring_b)
+        faces = [triangle_of(ico, (apex, ring_a, ring_b)), triangle_of(ico, (ring_a, ring_b, low_a)),
+                 triangle_of(ico, (ring_b, low_a, low_b)), triangle_of(ico, (low_a, low_b, far))]
+        lunes.append(faces)
+        if n == 0:
+            page = {apex: (0.0, 0.0), ring_a: (c30, 0.5), ring_b: (c30, -0.5), low_a: (2 * c30, 0.0),
+                    low_b: (2 * c30, -1.0), far: (3 * c30, -0.5)}
+            for t in faces:
+                pos[t] = [(edge * page[v][0], edge * page[v][1]) for v in ico.tris[t]]
+        else:
+            pos[faces[0]] = hinged(ico, pos, previous, faces[0])
+            for a, b in zip(faces[:2], faces[1:3]):
+                pos[b] = hinged(ico, pos, a, b)
+        previous = faces[0]
+        ring_a, ring_b = ring_b, third_vertex(ico, apex, ring_b, ring_a)
+    for n in (1, 2, 4, 3):
+        hinge = lunes[4][3] if n == 3 else lunes[n][2]
+        pos[lunes[n][3]] = hinged(ico, pos, hinge, lunes[n][3])
+    order = [t for lune in lunes for t in lune]
+    for t in range(20):
+        for u in range(t):
+            assert not triangles_overlap(pos[t], pos[u]), (t, u)
+    # No other face reaches into the wedge.
+    for t in range(20):
+        if t in lunes[0]:
+            continue
+        centre = complex(sum(p[0] for p in pos[t]) / 3, sum(p[1] for p in pos[t]) / 3)
+        assert abs(cmath.phase(centre)) > PI / 6, t
+    net = tables_from_solid("Sunburst", 68, ico, pos, order=order)
+    assert net.vertex_map[0] == apex and len(net.vertices2d) == 22
+    return net
+
+
 # ---- The shard --------------------------------------------------------------------------
 
 def reflect(p, a, b):
@@ -1253,7 +1344,7 @@ def emit_map(name, values):
 
 
 def main():
-    nets = build_lut_nets() + build_cube_nets() + build_tetra_nets() + build_reuleaux_nets() + [shark(), shard(1, False)]
+    nets = build_lut_nets() + build_cube_nets() + build_tetra_nets() + build_reuleaux_nets() + [shark(), sunburst(0, 2, 1), shard(1, False)]
     placeholder = max(len(n.vertices2d) for n in nets if n.vertex_map is None)
     print("// Generated by curved_nets_gen.py; do not edit.")
     print("// The built-in nets with curved faces: 2D vertices (x, y) in the unit")

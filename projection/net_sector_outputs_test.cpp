@@ -37,6 +37,8 @@ const SectorCase kCases[] = {
     {"pentasplat", 303},
     {"shark_3", 156},
     {"shark_4", 157},
+    {"sunburst", 158},
+    {"starburst", 163},
     {"shard", 162},
 };
 
