@@ -625,6 +625,7 @@ def build_cube_nets():
     for n in nets:
         normalise_box(n)
     nets.append(splattest(cube))
+    nets.append(trident(cube, 1.0))
     return nets
 
 
@@ -748,6 +749,91 @@ def waffle(cube):
 
     pinned = {22: on_midline(1, below), 50: on_midline(0, 2 * side)}
     return tables_from_solid("Waffle", 60, twice, placed, mirror_x=True, pinned=pinned)
+
+
+
+
+def trident(cube, side):
+    """Two copies of the cube, as the waffle's mapper reads them, for the
+    trident's sector layout. The layout folds every sector of the plane onto
+    the quarter x > 0, y < 0 of the page at its centre, closes it by the
+    power about the mapper's y axis, whose pole is the midpoint of the edge
+    between +y and +z, and turns the sectors by twice their angle: the
+    quarter must show half a turn about that axis, its two edges the same
+    half circle. The mapper halves the cube's angles about that axis and
+    turns the points of one half (x < 0 here: left of vertex 22, the tip of
+    the quarter's edge to the right, and below the midpoint of vertices 22
+    and 50) by half a turn, so one copy of the cube cut along the half
+    circle x = 0 through +z and -y does: its half x > 0 on the quarter's
+    edge down the page and its half x < 0 on the edge to the right (side -1
+    swaps them), joined along the other half circle x = 0, where the turn
+    makes them meet. The cube's full turn at the pole lies in a 90-degree
+    page corner, which no conformal layout opens so far: the copy is laid
+    piecewise affinely, a barycentric (Tutte) embedding. Its boundary, the
+    cut half circle on each side, runs along the quarter's edges for three
+    of its four segments, the same length on both, and closes at the
+    opposite edge's midpoint on the quarter's diagonal; every inner point is
+    the mean of its neighbours. The second copy, which no sector shows,
+    fills the triangle above the page's diagonal y = x the same way, its
+    corners making the net's box symmetric about the centre (which the fit
+    therefore keeps there) and the picture small enough for the layout's
+    canvas."""
+    index = {p: i for i, p in enumerate(cube.points)}
+    a = 1.0
+    cut = [index[p] for p in ((0.0, 0.0, 1.0), (0.0, -1.0, 1.0), (0.0, -1.0, 0.0))]
+    pole, far = index[(0.0, 1.0, 1.0)], index[(0.0, -1.0, -1.0)]
+
+    def half(t):
+        return 1 if sum(cube.points[i][0] for i in cube.tris[t]) > 0 else -1
+
+    def key(t, i):
+        return (i, half(t)) if i in cut else (i, 0)
+
+    down, right = (side, -side)
+    place = {(pole, 0): (0.0, 0.0), (far, 0): (1.55 * a, -1.55 * a)}
+    for k, i in enumerate(cut):
+        place[(i, down)] = (0.0, -(k + 1) * a)
+        place[(i, right)] = ((k + 1) * a, 0.0)
+    neighbours = {}
+    for t in range(48):
+        keys = [key(t, i) for i in cube.tris[t]]
+        for q in keys:
+            neighbours.setdefault(q, set()).update(r for r in keys if r != q)
+    inner = sorted(q for q in neighbours if q not in place)
+    for q in inner:
+        place[q] = (1.0 * a, -1.0 * a)
+    for _ in range(3000):
+        for q in inner:
+            ns = neighbours[q]
+            place[q] = (sum(place[r][0] for r in ns) / len(ns), sum(place[r][1] for r in ns) / len(ns))
+    # The second copy; its corner (-big, -big) is vertex 50, low enough
+    # that the turned half lies below the midpoint.
+    big = 3.2 * a
+    loop = [(pole, 0), (cut[0], right), (cut[1], right), (cut[2], right), (far, 0), (cut[2], down), (cut[1], down),
+            (cut[0], down)]
+    rim = [(-big, big), (0.0, big), (big, big), (big / 3, big / 3), (-big / 3, -big / 3), (-big, -big),
+           (-big, -big / 3), (-big, big / 3)]
+    second = dict(zip(loop, rim))
+    for q in inner:
+        second[q] = (-big / 3, big / 3)
+    for _ in range(3000):
+        for q in inner:
+            ns = neighbours[q]
+            second[q] = (sum(second[r][0] for r in ns) / len(ns), sum(second[r][1] for r in ns) / len(ns))
+    twice = FlatSolid(cube.points)
+    placed = []
+    for n, layout in ((0, place), (1, second)):
+        for t in range(48):
+            corners = [layout[key(t, i)] for i in cube.tris[t]]
+            assert abs(orient(*corners)) > 1e-4, corners
+            twice.add(cube.tris[t], (n, t))
+            placed.append(corners)
+
+    def corner_at(p):
+        return next((t, k) for t in range(96) for k in range(3) if placed[t][k] == p)
+
+    pinned = {22: corner_at(place[(cut[2], right)]), 50: corner_at(second[(cut[2], down)])}
+    return tables_from_solid("Trident", 64, twice, placed, mirror_x=True, pinned=pinned)
 
 
 def face_centre(face):
