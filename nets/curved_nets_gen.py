@@ -1245,6 +1245,20 @@ def shark():
     for m in mids:
         q = (m - pole) * turn
         assert abs(q.real) < 1e-9, q
+    # The fit scales the net's box onto the page, and the picture of the
+    # southern half at that scale overflows the layouts' canvases. No sector
+    # shows the left half, so the free corners of the northern faces at the
+    # two ends of the band are drawn out along the band, the same distance
+    # up and down: the box stays symmetric about the pole and grows to the
+    # size at which both layouts frame their picture.
+    reach = 4.4 * ico.length(0, 1)
+    caps = [t for t in range(20) if ico.tags[t] == "north"]
+    for t, y in ((max(caps, key=lambda t: pos[t][0][1]), reach), (min(caps, key=lambda t: pos[t][0][1]), -reach)):
+        assert ico.tris[t][0] == 0 and pos[t][0][0] < 0
+        pos[t][0] = (pos[t][0][0], y)
+    for t in range(20):
+        for u in range(t):
+            assert not triangles_overlap(pos[t], pos[u]), (t, u)
     return tables_from_solid("Shark", 67, ico, pos)
 
 
