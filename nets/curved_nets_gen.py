@@ -627,6 +627,7 @@ def build_cube_nets():
     for n in nets[:-1]:
         normalise_box(n)
     nets.append(splattest(cube))
+    nets.append(trident(cube, 1.0))
     return nets
 
 
@@ -866,6 +867,89 @@ def trizag(cube):
         for b in range(a + 1, 48):
             assert not triangles_overlap(page[a], page[b]), (a, b)
     return tables_from_solid("Trizag", 66, cube, page, mirror_x=True)
+
+
+def trident(cube, side):
+    """Two copies of the cube, as the waffle's mapper reads them, for the
+    trident's sector layout. The layout folds every sector of the plane onto
+    the quarter x > 0, y < 0 of the page at its centre, closes it by the
+    power about the mapper's y axis, whose pole is the midpoint of the edge
+    between +y and +z, and turns the sectors by twice their angle: the
+    quarter must show half a turn about that axis, its two edges the same
+    half circle. The mapper halves the cube's angles about that axis and
+    turns the points of one half (x < 0 here: left of vertex 22, the tip of
+    the quarter's edge to the right, and below the midpoint of vertices 22
+    and 50) by half a turn, so one copy of the cube cut along the half
+    circle x = 0 through +z and -y does: its half x > 0 on the quarter's
+    edge down the page and its half x < 0 on the edge to the right (side -1
+    swaps them), joined along the other half circle x = 0, where the turn
+    makes them meet. The cube's full turn at the pole lies in a 90-degree
+    page corner, which no conformal layout opens so far: the copy is laid
+    piecewise affinely, a barycentric (Tutte) embedding. Its boundary, the
+    cut half circle on each side, runs along the quarter's edges for three
+    of its four segments, the same length on both, and closes at the
+    opposite edge's midpoint on the quarter's diagonal; every inner point is
+    the mean of its neighbours. The second copy, which no sector shows,
+    fills the triangle above the page's diagonal y = x the same way, its
+    corners making the net's box symmetric about the centre (which the fit
+    therefore keeps there) and the picture small enough for the layout's
+    canvas."""
+    index = {p: i for i, p in enumerate(cube.points)}
+    a = 1.0
+    cut = [index[p] for p in ((0.0, 0.0, 1.0), (0.0, -1.0, 1.0), (0.0, -1.0, 0.0))]
+    pole, far = index[(0.0, 1.0, 1.0)], index[(0.0, -1.0, -1.0)]
+
+    def half(t):
+        return 1 if sum(cube.points[i][0] for i in cube.tris[t]) > 0 else -1
+
+    def key(t, i):
+        return (i, half(t)) if i in cut else (i, 0)
+
+    down, right = (side, -side)
+    place = {(pole, 0): (0.0, 0.0), (far, 0): (1.55 * a, -1.55 * a)}
+    for k, i in enumerate(cut):
+        place[(i, down)] = (0.0, -(k + 1) * a)
+        place[(i, right)] = ((k + 1) * a, 0.0)
+    neighbours = {}
+    for t in range(48):
+        keys = [key(t, i) for i in cube.tris[t]]
+        for q in keys:
+            neighbours.setdefault(q, set()).update(r for r in keys if r != q)
+    inner = sorted(q for q in neighbours if q not in place)
+    for q in inner:
+        place[q] = (1.0 * a, -1.0 * a)
+    for _ in range(3000):
+        for q in inner:
+            ns = neighbours[q]
+            place[q] = (sum(place[r][0] for r in ns) / len(ns), sum(place[r][1] for r in ns) / len(ns))
+    # The second copy; its corner (-big, -big) is vertex 50, low enough
+    # that the turned half lies below the midpoint.
+    big = 3.2 * a
+    loop = [(pole, 0), (cut[0], right), (cut[1], right), (cut[2], right), (far, 0), (cut[2], down), (cut[1], down),
+            (cut[0], down)]
+    rim = [(-big, big), (0.0, big), (big, big), (big / 3, big / 3), (-big / 3, -big / 3), (-big, -big),
+           (-big, -big / 3), (-big, big / 3)]
+    second = dict(zip(loop, rim))
+    for q in inner:
+        second[q] = (-big / 3, big / 3)
+    for _ in range(3000):
+        for q in inner:
+            ns = neighbours[q]
+            second[q] = (sum(second[r][0] for r in ns) / len(ns), sum(second[r][1] for r in ns) / len(ns))
+    twice = FlatSolid(cube.points)
+    placed = []
+    for n, layout in ((0, place), (1, second)):
+        for t in range(48):
+            corners = [layout[key(t, i)] for i in cube.tris[t]]
+            assert abs(orient(*corners)) > 1e-4, corners
+            twice.add(cube.tris[t], (n, t))
+            placed.append(corners)
+
+    def corner_at(p):
+        return next((t, k) for t in range(96) for k in range(3) if placed[t][k] == p)
+
+    pinned = {22: corner_at(place[(cut[2], right)]), 50: corner_at(second[(cut[2], down)])}
+    return tables_from_solid("Trident", 64, twice, placed, mirror_x=True, pinned=pinned)
 
 
 def face_centre(face):
@@ -1277,7 +1361,112 @@ def shark():
     for m in mids:
         q = (m - pole) * turn
         assert abs(q.real) < 1e-9, q
+    # The fit scales the net's box onto the page, and the picture of the
+    # southern half at that scale overflows the layouts' canvases. No sector
+    # shows the left half, so the free corners of the northern faces at the
+    # two ends of the band are drawn out along the band, the same distance
+    # up and down: the box stays symmetric about the pole and grows to the
+    # size at which both layouts frame their picture.
+    reach = 4.4 * ico.length(0, 1)
+    caps = [t for t in range(20) if ico.tags[t] == "north"]
+    for t, y in ((max(caps, key=lambda t: pos[t][0][1]), reach), (min(caps, key=lambda t: pos[t][0][1]), -reach)):
+        assert ico.tris[t][0] == 0 and pos[t][0][0] < 0
+        pos[t][0] = (pos[t][0][0], y)
+    for t in range(20):
+        for u in range(t):
+            assert not triangles_overlap(pos[t], pos[u]), (t, u)
     return tables_from_solid("Shark", 67, ico, pos)
+
+
+# ---- The sunburst -----------------------------------------------------------------------
+
+def third_vertex(solid, a, b, not_this):
+    """The corner opposite the edge a b of the triangle across it from the
+    one whose third corner is not_this."""
+    for tri in solid.tris:
+        if a in tri and b in tri and not_this not in tri:
+            return next(v for v in tri if v not in (a, b))
+    raise AssertionError((a, b))
+
+
+def triangle_of(solid, corners):
+    return next(t for t, tri in enumerate(solid.tris) if set(tri) == set(corners))
+
+
+def hinged(solid, pos, t, u):
+    """Triangle u unfolded onto the page across the edge it shares with the
+    placed triangle t (all edges of the solid have one length)."""
+    tri, other = solid.tris[t], solid.tris[u]
+    k = next(k for k in range(3) if {tri[k], tri[(k + 1) % 3]} <= set(other))
+    i, j = tri[k], tri[(k + 1) % 3]
+    m = next(x for x in other if x not in (i, j))
+    pi, pj = pos[t][k], pos[t][(k + 1) % 3]
+    side = -1 if orient(pi, pj, pos[t][(k + 2) % 3]) > 0 else 1
+    place = {i: pi, j: pj, m: third_corner(pi, pj, solid.length(m, i), solid.length(m, j), side)}
+    return [place[x] for x in other]
+
+
+def sunburst(apex, first, second):
+    """The icosahedron for the burst sector layout. The layout folds every
+    sector of the plane onto the page wedge of 60 degrees at vertex 0,
+    centred on +x, and closes it by the power about the y axis, the solid's
+    axis through vertex 0 (the apex): each sector shows the wedge as one
+    fifth of the sphere about that axis, and the edges of the wedge must
+    show directions that the fifth turn about the axis carries onto each
+    other. A lune of four faces does: the face at the apex, whose edges to
+    the apex lie on the wedge's edges, and the strip below it (two band
+    faces and a face at the opposite vertex), laid flat inside the wedge.
+    Its one edge of the wedge runs on along the strip to the second ring
+    (the cut there shows nothing on the other side, as its turned copy
+    does), its other edge ends at the first ring; every other outline edge
+    of the strip is a cut of the picture, the same curve from both sides.
+    The other four lunes go round the apex as a pinwheel, each hung on the
+    one before at the apex, away from the wedge; the face at the opposite
+    vertex of the third hangs on that of the fourth, so that the net's box
+    is five edges tall and 4.33 wide, the size the layouts' canvases
+    frame. apex, first and second name the apex and the first face's
+    other corners, the first at +30 degrees."""
+    ico = icosahedron()
+    c30 = math.cos(PI / 6)
+    edge = ico.length(apex, first)
+    pos = [None] * 20
+    order = []
+    lunes = []
+    ring_a, ring_b, previous = first, second, None
+    for n in range(5):
+        low_a = third_vertex(ico, ring_a, ring_b, apex)
+        low_b = third_vertex(ico, ring_b, low_a, ring_a)
+        far = third_vertex(ico, low_a, low_b, ring_b)
+        faces = [triangle_of(ico, (apex, ring_a, ring_b)), triangle_of(ico, (ring_a, ring_b, low_a)),
+                 triangle_of(ico, (ring_b, low_a, low_b)), triangle_of(ico, (low_a, low_b, far))]
+        lunes.append(faces)
+        if n == 0:
+            page = {apex: (0.0, 0.0), ring_a: (c30, 0.5), ring_b: (c30, -0.5), low_a: (2 * c30, 0.0),
+                    low_b: (2 * c30, -1.0), far: (3 * c30, -0.5)}
+            for t in faces:
+                pos[t] = [(edge * page[v][0], edge * page[v][1]) for v in ico.tris[t]]
+        else:
+            pos[faces[0]] = hinged(ico, pos, previous, faces[0])
+            for a, b in zip(faces[:2], faces[1:3]):
+                pos[b] = hinged(ico, pos, a, b)
+        previous = faces[0]
+        ring_a, ring_b = ring_b, third_vertex(ico, apex, ring_b, ring_a)
+    for n in (1, 2, 4, 3):
+        hinge = lunes[4][3] if n == 3 else lunes[n][2]
+        pos[lunes[n][3]] = hinged(ico, pos, hinge, lunes[n][3])
+    order = [t for lune in lunes for t in lune]
+    for t in range(20):
+        for u in range(t):
+            assert not triangles_overlap(pos[t], pos[u]), (t, u)
+    # No other face reaches into the wedge.
+    for t in range(20):
+        if t in lunes[0]:
+            continue
+        centre = complex(sum(p[0] for p in pos[t]) / 3, sum(p[1] for p in pos[t]) / 3)
+        assert abs(cmath.phase(centre)) > PI / 6, t
+    net = tables_from_solid("Sunburst", 68, ico, pos, order=order)
+    assert net.vertex_map[0] == apex and len(net.vertices2d) == 22
+    return net
 
 
 # ---- The shard --------------------------------------------------------------------------
@@ -1371,7 +1560,7 @@ def emit_map(name, values):
 
 
 def main():
-    nets = build_lut_nets() + build_cube_nets() + build_tetra_nets() + build_reuleaux_nets() + [shark(), shard(1, False)]
+    nets = build_lut_nets() + build_cube_nets() + build_tetra_nets() + build_reuleaux_nets() + [shark(), sunburst(0, 2, 1), shard(1, False)]
     placeholder = max(len(n.vertices2d) for n in nets if n.vertex_map is None)
     print("// Generated by curved_nets_gen.py; do not edit.")
     print("// The built-in nets with curved faces: 2D vertices (x, y) in the unit")

@@ -26,21 +26,25 @@ using Cx = std::complex<double>;
 struct SectorCase {
   const char* name;
   int32_t id;
+  bool framed;  // the whole picture lies inside the layout's canvas
 };
 
 const SectorCase kCases[] = {
-    {"shuriken_star", 145},
-    {"astercurve_5", 152},
-    {"astercurve_7", 153},
-    {"astercurve_8", 154},
-    {"phenyl_cross", 166},
-    {"trisplat", 302},
-    {"pentasplat", 303},
-    {"shark_3", 156},
-    {"shark_4", 157},
-    {"shard", 162},
-    {"trizag", 155},
-    {"isle_of_man", 161},
+    {"shuriken_star", 145, true},
+    {"astercurve_5", 152, true},
+    {"astercurve_7", 153, true},
+    {"astercurve_8", 154, true},
+    {"phenyl_cross", 166, true},
+    {"trisplat", 302, false},
+    {"pentasplat", 303, false},
+    {"trident", 151, true},
+    {"shark_3", 156, true},
+    {"shark_4", 157, true},
+    {"sunburst", 158, true},
+    {"starburst", 163, true},
+    {"shard", 162, false},
+    {"trizag", 155, true},
+    {"isle_of_man", 161, true},
 };
 
 struct LutImage {
@@ -154,6 +158,49 @@ TEST_P(NetSectorOutput, SectorsMeetAtTheirSeams) {
   }
   EXPECT_GT(compared, 4);
   RecordProperty("worst_gap", std::to_string(worst));
+}
+
+// The canvas frames the whole picture: no point a little outside it is
+// inside the picture.
+TEST_P(NetSectorOutput, CanvasFramesThePicture) {
+  if (!GetParam().framed) GTEST_SKIP() << "the picture reaches past its canvas";
+  SectorOutput s(GetParam().id);
+  const double margin = 0.005;
+  const double grow = 0.25 * std::fmax(s.Right() - s.Left(), s.Bottom() - s.Top());
+  const double left = s.Left() - grow, right = s.Right() + grow, top = s.Top() - grow, bottom = s.Bottom() + grow;
+  constexpr int32_t kSteps = 400;
+  for (int32_t j = 0; j <= kSteps; ++j)
+    for (int32_t i = 0; i <= kSteps; ++i) {
+      const double x = left + (right - left) * i / kSteps, y = top + (bottom - top) * j / kSteps;
+      if (x > s.Left() - margin && x < s.Right() + margin && y > s.Top() - margin && y < s.Bottom() + margin) continue;
+      Vec3 d;
+      EXPECT_FALSE(s.Map(x, y, d)) << "at " << x << ", " << y;
+    }
+}
+
+// Inside each sector too the picture has no cut: along circles about the
+// centre, neighbouring points that are both inside show neighbouring
+// directions.
+TEST_P(NetSectorOutput, ContinuousAlongCirclesAboutTheCentre) {
+  SectorOutput s(GetParam().id);
+  constexpr int32_t kSteps = 7200;
+  int32_t compared = 0;
+  for (double r = 0.02; r < 0.5; r += 0.04) {
+    Vec3 previous;
+    bool previousInside = false;
+    for (int32_t i = 0; i <= kSteps; ++i) {
+      const double a = 2 * kPi * i / kSteps;
+      Vec3 d;
+      const bool inside = s.Map(r * std::cos(a), r * std::sin(a), d);
+      if (inside && previousInside) {
+        EXPECT_LT(Vec3Distance(d, previous), 0.03) << "radius " << r << " angle " << a;
+        ++compared;
+      }
+      previousInside = inside;
+      previous = d;
+    }
+  }
+  EXPECT_GT(compared, kSteps);
 }
 
 // The turn of right and down on the canvas is the one of the lobed outputs
