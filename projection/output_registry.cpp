@@ -12,7 +12,8 @@ constexpr double kRoot2 = 1.4142135623730951;
 // then the ids outside the menu.
 constexpr OutputRow kOutputRows[] = {
     {.id = kOutputEquirectangular, .name = "equirectangular", .family = kFamilyCylindrical,
-     .handler = UnprojectEquirectangular, .frame = {.rule = kFrameRect, .rect = {-0.5, -0.25, 0.5, 0.25}}},
+     .handler = UnprojectEquirectangular, .frame = {.rule = kFrameRect, .rect = {-0.5, -0.25, 0.5, 0.25}},
+     .flags = kOutputInsideIsBox},
     {.id = kOutputMirrorBall, .name = "mirror ball", .family = kFamilyAzimuthal, .handler = UnprojectMirrorBall},
     {.id = kOutputPolar, .name = "polar", .familyName = "azimuthal", .family = kFamilyAzimuthal,
      .handler = UnprojectPolar},
@@ -679,7 +680,7 @@ constexpr OutputRow kOutputRows[] = {
     {.id = kOutputUpAndDown, .name = "up and down", .family = kFamilyConformal, .handler = UnprojectUpAndDown},
     {.id = kOutputCosineFalloff, .name = "cosine falloff", .family = kFamilyCylindrical,
      .handler = UnprojectEquirectangular, .frame = {.rule = kFrameRect, .rect = {-0.5, -0.25, 0.5, 0.25}},
-     .shading = kShadeCosineFalloff},
+     .shading = kShadeCosineFalloff, .flags = kOutputInsideIsBox},
     {.id = kOutputDiscSphereA, .name = "disc sphere A", .family = kFamilyWarped, .handler = UnprojectDiscSphere,
      .frame = {.rule = kFrameGores, .rect = {-1.0, -1.0, 1.0, 1.0}, .gores = 0}, .shading = kShadeDiscA,
      .flags = kOutputHandlerMarksPage},

@@ -38,8 +38,8 @@ TEST(OutputRegistry, KnownRows) {
     int32_t viewsFrom;
   };
   const Known known[] = {
-      {kOutputEquirectangular, kFamilyCylindrical, kTableNone, kShadeNone, 0, 0},
-      {kOutputCosineFalloff, kFamilyCylindrical, kTableNone, kShadeCosineFalloff, 0, 0},
+      {kOutputEquirectangular, kFamilyCylindrical, kTableNone, kShadeNone, kOutputInsideIsBox, 0},
+      {kOutputCosineFalloff, kFamilyCylindrical, kTableNone, kShadeCosineFalloff, kOutputInsideIsBox, 0},
       {kOutputBrickPreview, kFamilyBrickPreview, kTableBrickModel, kShadeNone, 0, 0},
       {kOutputFaceMap, kFamilyFaceMap, kTableNone, kShadeNone, 0, 0},
       {kOutputShiftLens, kFamilyPerspective, kTableNone, kShadeNone, kOutputLatitudeShiftsLens, 0},
