@@ -64,7 +64,7 @@ TEST(OutputRegistry, KnownRows) {
       {kOutputEqualSquarea, kFamilySquareConformal, kTableLutEqualSquarea, kShadeNone, 0, 0},
       {kOutput4Clover, kFamilySector, kTableNone, kShadeNone, 0, 0},
       {kOutputCube, kFamilyNet, kTableNone, kShadeNone, 0, 0},
-      {kOutputLogarithmic, kFamilyConformal, kTableNone, kShadeNone, 0, 0},
+      {kOutputLogarithmic, kFamilyConformal, kTableNone, kShadeNone, kOutputInsideIsBox, 0},
   };
   for (const Known& k : known) {
     const OutputRow& row = OutputRowOf(k.id);
