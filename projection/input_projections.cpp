@@ -484,7 +484,8 @@ void SpinnerGuessWidth(const InputProjection& in, const Vec3F& d, float eu, floa
 
 // One row per input id, in id order.
 constexpr InputRow kInputRows[kInputProjectionCount] = {
-    {kInputEquirectangular, "equirectangular", Equirectangular, kWrapColumns, kEdgeOverPoles},
+    {kInputEquirectangular, "equirectangular", Equirectangular, kWrapColumns, kEdgeOverPoles, kInputFacesNone,
+     kInputTableNone, true},
     {kInputMirrorBall, "mirror ball", MirrorBall},
     {kInputPolar, "polar", Polar},
     {kInputOrthographic, "orthographic", Orthographic},

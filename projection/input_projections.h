@@ -118,6 +118,9 @@ struct InputRow {
   int32_t edgeMode = kEdgeClamp;
   InputFaces faces = kInputFacesNone;
   InputTable table = kInputTableNone;
+  // Every direction lands inside the image, within 0..1 and in the default
+  // region.
+  bool coversSphere = false;
 };
 
 // The row of an input id; any other id gets a row of id 0 without a handler.

@@ -476,6 +476,36 @@ TEST_F(InputProjections, InputsInvertTheOutputsOfTheSameLayout) {
 
 // The input ids and their names share one count; both headers can be used
 // together.
+// An input that says it covers the sphere puts every direction inside its
+// image, within 0..1 and in the default region, flipped or not: the back
+// meridian from both sides, the poles, a direction rounded past the unit
+// sphere and one that is not a number included (a coordinate that is not a
+// number reads 0 in the mapping).
+TEST_F(InputProjections, InputsCoveringTheSphereLeaveNoDirectionOutside) {
+  const float nan = std::nanf("");
+  const Vec3F directions[] = {
+      {0.0f, 0.0f, -1.0f},       {-0.0f, 0.0f, -1.0f},        {1e-30f, 0.0f, -1.0f},    {-1e-30f, 0.0f, -1.0f},
+      {0.0f, 1.0f, 0.0f},        {0.0f, -1.0f, 0.0f},         {0.0f, 1.0000001f, 0.0f}, {0.0f, -1.0000001f, 0.0f},
+      {0.0f, 0.0f, 1.0f},        FromLonLat(179.99, 89.99),   FromLonLat(-179.99, -89.99),
+      Unit(0.3f, -0.5f, -0.8f),  {nan, 0.0f, 1.0f},           {0.0f, nan, 1.0f},
+  };
+  auto inUnitRange = [](float x) { return std::isnan(x) || (x >= 0.0f && x <= 1.0f); };
+  for (int32_t id = 1; id <= kInputProjectionCount; ++id) {
+    if (!InputRowOf(id).coversSphere) continue;
+    for (const int32_t flip : {0, 1}) {
+      for (const Vec3F& d : directions) {
+        SCOPED_TRACE(testing::Message() << id << " flip " << flip << " (" << d.x << ", " << d.y << ", " << d.z << ")");
+        const Mapped m = Map(id, d, flip);
+        EXPECT_EQ(m.outside, 0);
+        EXPECT_EQ(m.region, kRegionDefault);
+        EXPECT_TRUE(inUnitRange(m.u)) << m.u;
+        EXPECT_TRUE(inUnitRange(m.v)) << m.v;
+      }
+    }
+  }
+  EXPECT_TRUE(InputRowOf(kInputEquirectangular).coversSphere);
+}
+
 TEST(InputProjectionIds, OneCountWithTheNames) {
   EXPECT_EQ(kInputUnitySixFrames, kInputProjectionCount);
   EXPECT_STREQ(InputProjectionName(kInputProjectionCount), "Unity 6 frames");

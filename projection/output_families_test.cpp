@@ -150,6 +150,44 @@ TEST(OutputFamilies, OutputsWithoutOutsidePoints) {
   }
 }
 
+// An output whose inside is a box: over a grid wider than the page, on pages
+// of several shapes, the inside points are the product of one run of
+// columns and one run of rows, and the handler sets no status of its own.
+TEST(OutputFamilies, InsideOfTheBoxOutputsIsOneRunOfColumnsByOneRunOfRows) {
+  constexpr int32_t kSteps = 96;
+  auto runs = [](const bool* flags) {
+    int32_t n = 0;
+    for (int32_t k = 0; k <= kSteps; ++k) n += flags[k] && (k == 0 || !flags[k - 1]) ? 1 : 0;
+    return n;
+  };
+  for (const OutputRow& row : OutputRows()) {
+    if ((row.flags & kOutputInsideIsBox) == 0) continue;
+    for (float aspect : {0.25f, 0.5f, 1.0f, 2.0f}) {
+      SCOPED_TRACE(testing::Message() << row.id << " aspect " << aspect);
+      const ProjectionView view = MakeOutputView(row.id, aspect, 120.0f);
+      bool inside[kSteps + 1][kSteps + 1];
+      bool column[kSteps + 1] = {}, line[kSteps + 1] = {};
+      for (int32_t j = 0; j <= kSteps; ++j) {
+        for (int32_t i = 0; i <= kSteps; ++i) {
+          const float u = -0.25f + 1.5f * static_cast<float>(i) / kSteps;
+          const float v = -0.25f + 1.5f * static_cast<float>(j) / kSteps;
+          const HandlerRun h = RunOutputHandler(MakeOutputPoint(u, v, view), view);
+          ASSERT_TRUE(h.built);
+          EXPECT_EQ(h.statusOverride, -1);
+          EXPECT_EQ(h.status, kPointOutside);
+          inside[j][i] = !h.outside;
+          column[i] = column[i] || inside[j][i];
+          line[j] = line[j] || inside[j][i];
+        }
+      }
+      for (int32_t j = 0; j <= kSteps; ++j)
+        for (int32_t i = 0; i <= kSteps; ++i) ASSERT_EQ(inside[j][i], column[i] && line[j]) << i << ", " << j;
+      EXPECT_EQ(runs(column), 1);
+      EXPECT_EQ(runs(line), 1);
+    }
+  }
+}
+
 // The shift lens moves the picture by lensShift; portrait pages scale it
 // with the height.
 TEST(OutputFamilies, ShiftLensMovesTheCentre) {

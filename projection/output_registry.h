@@ -81,6 +81,9 @@ enum OutputFlags : uint8_t {
   kOutputLatitudeShiftsLens = 2,   // the latitude shifts the lens instead of turning the view
   kOutputNetOutline = 4,           // an outline or curved-face net, whose faces are not exported
   kOutputNetFromSectorLayout = 8,  // the net shape is the one the sector layout names
+  // The handler's inside is a box of the plane, across by u alone and down
+  // by v alone (or the whole plane), and it gives no status of its own.
+  kOutputInsideIsBox = 16,
 };
 
 struct OutputRow {

@@ -38,8 +38,8 @@ TEST(OutputRegistry, KnownRows) {
     int32_t viewsFrom;
   };
   const Known known[] = {
-      {kOutputEquirectangular, kFamilyCylindrical, kTableNone, kShadeNone, 0, 0},
-      {kOutputCosineFalloff, kFamilyCylindrical, kTableNone, kShadeCosineFalloff, 0, 0},
+      {kOutputEquirectangular, kFamilyCylindrical, kTableNone, kShadeNone, kOutputInsideIsBox, 0},
+      {kOutputCosineFalloff, kFamilyCylindrical, kTableNone, kShadeCosineFalloff, kOutputInsideIsBox, 0},
       {kOutputBrickPreview, kFamilyBrickPreview, kTableBrickModel, kShadeNone, 0, 0},
       {kOutputFaceMap, kFamilyFaceMap, kTableNone, kShadeNone, 0, 0},
       {kOutputShiftLens, kFamilyPerspective, kTableNone, kShadeNone, kOutputLatitudeShiftsLens, 0},
@@ -64,7 +64,7 @@ TEST(OutputRegistry, KnownRows) {
       {kOutputEqualSquarea, kFamilySquareConformal, kTableLutEqualSquarea, kShadeNone, 0, 0},
       {kOutput4Clover, kFamilySector, kTableNone, kShadeNone, 0, 0},
       {kOutputCube, kFamilyNet, kTableNone, kShadeNone, 0, 0},
-      {kOutputLogarithmic, kFamilyConformal, kTableNone, kShadeNone, 0, 0},
+      {kOutputLogarithmic, kFamilyConformal, kTableNone, kShadeNone, kOutputInsideIsBox, 0},
   };
   for (const Known& k : known) {
     const OutputRow& row = OutputRowOf(k.id);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "nets/poly_net.h"
+#include "projection/input_projections.h"
 #include "projection/output_registry.h"
 #include "projection/sphere/sphere_math.h"
 
@@ -125,3 +126,14 @@ void InitLevelRecord(FaceLookup* lookup) {
 }
 
 bool IsViewsLayout(int32_t outputId) { return OutputRowOf(outputId).viewsFrom != 0; }
+
+bool CentreFollowsValidCorners(const ProjectionView& view) {
+  // From the lattice position to the box test the centre stays between its
+  // corners at every step while the scales are positive numbers.
+  const bool positiveScales = view.frame.planeScale > 0.0 && std::isfinite(view.frame.planeScale) &&
+                              view.outAspect > 0.0f && std::isfinite(view.outAspect) && view.zoomDivisor > 0;
+  // The reference-dot search starts where the last mapping's ended, so a
+  // mapping left out could move what a later one finds where dots overlap.
+  return (OutputRowOf(view.outputId).flags & kOutputInsideIsBox) != 0 && InputRowOf(view.inputId).coversSphere &&
+         view.hasNet == 0 && view.mappingMode == kMappingOrdinary && view.indicatrix == 0 && positiveScales;
+}

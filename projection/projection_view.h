@@ -132,6 +132,12 @@ void BuildReferenceDots(ProjectionView* view);
 void InitLevelRecord(FaceLookup* lookup);
 // The multi-view layouts "4 views" .. "72 views".
 bool IsViewsLayout(int32_t outputId);
+// Whether every point of the view that lies between lattice points showing
+// a valid, in-range sample of the default region shows one as well: an
+// output whose inside is a box, drawn without a net and without the
+// indicatrix, over an input that covers the sphere. A cell whose four
+// corners are such points then needs no check of its centre.
+bool CentreFollowsValidCorners(const ProjectionView& view);
 
 // The view's copies of the preview zoom and pan and the engine's cell row
 // buffer.

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "nets/poly_net.h"
+#include "projection/input_projections.h"
+#include "projection/output_ids.h"
 
 namespace {
 
@@ -165,6 +167,52 @@ TEST(InitLevelRecord, Defaults) {
   EXPECT_EQ(lookup.squashMode, 0);
   EXPECT_EQ(lookup.lastTriangle, 0);
   EXPECT_EQ(lookup.sweepBand, -9999999);
+}
+
+// Only a box-shaped output over an input that covers the sphere, without a
+// net or the indicatrix, in the ordinary mapping and on positive scales,
+// keeps the centre of valid corners valid.
+TEST(CentreFollowsValidCorners, OnlyBoxOutputsOverInputsCoveringTheSphere) {
+  const double nan = std::nan("");
+  const double inf = INFINITY;
+  constexpr int32_t kEqui = kOutputEquirectangular;
+  constexpr int32_t kEquiIn = kInputEquirectangular;
+  constexpr int32_t kOrdinary = kMappingOrdinary;
+  const struct {
+    const char* what;
+    int32_t outputId, inputId;
+    uint8_t hasNet, indicatrix;
+    int32_t mappingMode;
+    double planeScale;
+    float outAspect;
+    int32_t zoom;
+    bool follows;
+  } cases[] = {
+      {"equirectangular", kEqui, kEquiIn, 0, 0, kOrdinary, 1.0, 0.5f, 1, true},
+      {"cosine falloff, zoomed out", kOutputCosineFalloff, kEquiIn, 0, 0, kOrdinary, 2.0, 1.0f, 8, true},
+      {"an ellipse", kOutputMollweide, kEquiIn, 0, 0, kOrdinary, 1.0, 0.5f, 1, false},
+      {"an input with outside points", kEqui, kInputCylindrical, 0, 0, kOrdinary, 1.0, 0.5f, 1, false},
+      {"a net", kEqui, kEquiIn, 1, 0, kOrdinary, 1.0, 0.5f, 1, false},
+      {"the indicatrix", kEqui, kEquiIn, 0, 1, kOrdinary, 1.0, 0.5f, 1, false},
+      {"the net view", kEqui, kEquiIn, 0, 0, kMappingNetView, 1.0, 0.5f, 1, false},
+      {"a negative scale", kEqui, kEquiIn, 0, 0, kOrdinary, -1.0, 0.5f, 1, false},
+      {"a scale that is not a number", kEqui, kEquiIn, 0, 0, kOrdinary, nan, 0.5f, 1, false},
+      {"an infinite scale", kEqui, kEquiIn, 0, 0, kOrdinary, inf, 0.5f, 1, false},
+      {"no aspect", kEqui, kEquiIn, 0, 0, kOrdinary, 1.0, 0.0f, 1, false},
+      {"no zoom", kEqui, kEquiIn, 0, 0, kOrdinary, 1.0, 0.5f, 0, false},
+  };
+  for (const auto& c : cases) {
+    ProjectionView view{};
+    view.outputId = c.outputId;
+    view.inputId = c.inputId;
+    view.hasNet = c.hasNet;
+    view.indicatrix = c.indicatrix;
+    view.mappingMode = c.mappingMode;
+    view.frame.planeScale = c.planeScale;
+    view.outAspect = c.outAspect;
+    view.zoomDivisor = c.zoom;
+    EXPECT_EQ(CentreFollowsValidCorners(view), c.follows) << c.what;
+  }
 }
 
 TEST(IsViewsLayout, SeventyFiveToSeventyNine) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/float_convert.h"
+#include "projection/input_projections.h"
 #include "projection/mapped_point.h"
 #include "projection/output_ids.h"
 #include "projection/output_projections.h"
@@ -352,7 +353,13 @@ void RenderCellAdaptive(CellWork& w, float rgbaOut[4]) {
     return;
   }
   // The corners agree: a seam may still pass between them without touching
-  // one, so the centre is checked too.
+  // one, so the centre is checked too, unless the view rules that out for
+  // valid corners.
+  if (context.centreFollowsCorners && context.statusBR == kPointValid && context.regionBR == kRegionDefault &&
+      context.outBR == 0) {
+    RenderCellSamples(w, 0.5, 0.5, kSampleCorners, rgbaOut);
+    return;
+  }
   MappedPoint centre;
   MapPixel(static_cast<float>(w.x - 0.5), static_cast<float>(w.y - 0.5), w.view->zoomDivisor, w.view->panX,
            w.view->panY, w.frameImage, w.view, &centre, ScratchOf(w.job));
@@ -557,6 +564,7 @@ void RenderTileCells(RenderTile* job) {
   const int32_t extra = edges ? 1 : 0;
   const bool netFaceView = view->outputId == kOutputFaceMap;
   CellContext context = {};
+  context.centreFollowsCorners = CentreFollowsValidCorners(*view);
   for (int32_t y = tile.top; y < tile.bottom + extra; ++y) {
     PrepareTileRow(job, view, y);
     for (int32_t x = tile.left; x < tile.right + extra; ++x) {

@@ -43,6 +43,8 @@ struct CellContext {
   int32_t regionBR, regionBL, regionTR, regionTL;
   int32_t outBR, outBL, outTR, outTL;
   float rgba[4];
+  // The tile's CentreFollowsValidCorners.
+  bool centreFollowsCorners;
 };
 
 // The quality a render uses: the preview quality in previews (an unknown

@@ -279,21 +279,30 @@ TEST(RenderCell, ACentreUnlikeTheAgreeingCornersIsSupersampledSevenBySeven) {
   f.view->frame.centreX = 0.5 / 128.0;
   f.cellY = 32;
   f.MapGrid();
-  CellContext context = {};
-  const std::array<float, 4> rgba = f.Render(kQualityBest, context);
-  EXPECT_EQ(context.flags, 3);
-  EXPECT_EQ(context.cornerCase, 0);
-  // a = 1/6 .. 5/6 and b = 2/6 .. 4/6 of the 7 x 7 grid lie inside: 15 of 49.
-  EXPECT_FLOAT_EQ(rgba[3], 15.0f / 49);
+  // The view's promise that a centre between valid corners is valid too
+  // says nothing of corners outside the picture.
+  for (const bool centreFollows : {false, true}) {
+    SCOPED_TRACE(centreFollows);
+    CellContext context = {};
+    context.centreFollowsCorners = centreFollows;
+    const std::array<float, 4> rgba = f.Render(kQualityBest, context);
+    EXPECT_EQ(context.flags, 3);
+    EXPECT_EQ(context.cornerCase, 0);
+    // a = 1/6 .. 5/6 and b = 2/6 .. 4/6 of the 7 x 7 grid lie inside: 15 of 49.
+    EXPECT_FLOAT_EQ(rgba[3], 15.0f / 49);
+  }
   // Without the centre check the cell would take one sample of its
   // (outside) corners; the better quality does just that.
+  CellContext context = {};
   EXPECT_EQ(f.Render(kQualityBetter, context)[3], 0.0f);
 
   // Corners inside the picture whose records all carry a region or an
   // out-of-range flag that the centre does not have: 49 sub-samples are
-  // mapped besides the centre.
+  // mapped besides the centre, also where the view promises valid centres
+  // between valid corners of the default region.
   for (const bool region : {true, false}) {
     SCOPED_TRACE(region ? "region" : "out of range");
+    context.centreFollowsCorners = true;
     SeamFixture g(0.45);
     g.cellY = 20;
     g.MapGrid();
@@ -323,13 +332,19 @@ TEST(RenderCell, AgreeingCornersAndCentreTakeTheBetterSample) {
   CellContext context = {};
   const std::array<float, 4> better = f.Render(kQualityBetter, context);
   const std::array<float, 4> good = f.Render(kQualityGood, context);
-  const int64_t maps = f.job.mapping.mapCalls;
+  int64_t maps = f.job.mapping.mapCalls;
   const std::array<float, 4> best = f.Render(kQualityBest, context);
   EXPECT_EQ(f.job.mapping.mapCalls, maps + 1);  // the centre only
   EXPECT_EQ(context.flags, 0);
   EXPECT_EQ(best, better);
   EXPECT_NE(good, better);
   EXPECT_EQ(best[3], 1.0f);
+  // Where the view rules out a centre unlike valid corners, the same sample
+  // without mapping the centre.
+  context.centreFollowsCorners = true;
+  maps = f.job.mapping.mapCalls;
+  EXPECT_EQ(f.Render(kQualityBest, context), better);
+  EXPECT_EQ(f.job.mapping.mapCalls, maps);
 }
 
 TEST(RenderCell, GoodAndBetterTakeOneSampleOfTheBottomRightCornerAtASeam) {
