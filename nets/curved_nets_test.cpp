@@ -55,6 +55,7 @@ const CurvedCase kCases[] = {
     {"reuleaux_1", 52, kNetModeOutline, 6, kWholeSphere},
     {"reuleaux_2", 53, kNetModeOutline, 12, kWholeSphere},
     {"reuleaux_4", 54, kNetModeOutline, 24, kWholeSphere},
+    {"reuleaux_8", 55, kNetModeOutline, 48, kWholeSphere},
     {"octreleaux", 56, kNetModeOutline, 48, kWholeSphere},
 };
 
