@@ -919,7 +919,7 @@ REULEAUX_CHART = 2.0 * math.tan(math.acos(1.0 / math.sqrt(3.0)) / 2.0)
 T11 = [x * PI / 3 for x in (0, 4, 4, 2, 2, 0)]
 # Where the curved face's corner (the tetrahedron's vertex, 70.53 degrees
 # from the face centre) lies between the flat triangle's centre and vertex.
-REULEAUX_CORNER = math.tan(math.acos(-1.0 / 3.0) / 4.0) / REULEAUX_CHART
+REULEAUX_CORNER = math.tan(math.acos(1.0 / 3.0) / 2.0) / REULEAUX_CHART
 
 
 def fit_into_box(net, outline, box):

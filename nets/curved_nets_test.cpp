@@ -56,6 +56,7 @@ const CurvedCase kCases[] = {
     {"reuleaux_2", 53, kNetModeOutline, 12, kWholeSphere},
     {"reuleaux_4", 54, kNetModeOutline, 24, kWholeSphere},
     {"reuleaux_8", 55, kNetModeOutline, 48, kWholeSphere},
+    {"conformal_dodecahedron", 72, kNetModeWhole, 120, kWholeSphere},
     {"octreleaux", 56, kNetModeOutline, 48, kWholeSphere},
 };
 

@@ -31,8 +31,8 @@ designed here to meet the values they are bound to:
       stereographic chart of its outside test) onto a sixth of the
       octahedron's face, orthographic: a radial map between their edges,
       fitted to the bound nodes;
-  15  the affine map of its corners with a quadratic warp through the
-      bound nodes;
+  15  the weights of the conformal dodecahedron's triangles left as they
+      are (its corners and edges must stay in place for its seams to meet);
   13, 14  near-identity maps of the triangle onto itself: the identity plus
       a displacement that vanishes on the three edges.
 """
@@ -543,12 +543,15 @@ assert max(abs(float(np.dot(f, t6_bump(i, j)))) for f in t6_fix for (i, j) in t6
 # (a_T, a_O the distances from F to the two edges in that azimuth), which
 # keeps both rays, the edge and the mirror symmetry of the six, and whose
 # three coefficients put the bound nodes (25, 25) and (10, 5) in place.
-# Beyond the curved face (t > 1, where the net finds no face) a term
-# (t - 1)^2 K takes the corner (50, 0) to its bound value.
+# Beyond the curved face (where the net finds no face) a term
+# (t - T7_BEND)^2 K, for t > T7_BEND, takes the corner (50, 0) to its bound
+# value; it starts more than a cell beyond the face (t = 1), so that the
+# cells the face's points are read from keep F-V on the real axis.
 T7_CHART = 2 * math.tan(math.acos(1 / math.sqrt(3)) / 2)  # the chart's flat vertex
 T7_TAN_T, T7_TAN_O = math.sqrt(2.0), math.sqrt(0.5)        # tan of F to M: tetrahedron, octahedron
 T7_BOUND = [((25, 25), complex(0.605339, 0)), ((10, 5), complex(0.433025, 0.365013))]
 T7_CORNER = complex(0.777392, 0.305764)
+T7_BEND = 1.1
 
 
 def t7_edge(tan_fm, phi):
@@ -587,8 +590,8 @@ t7_corner_q, t7_corner_t = t7_inside(1.0, 0.0, t7_k)
 
 def table7_map(z):
     q, t = t7_inside(z.real, z.imag, t7_k)
-    if t > 1:
-        q += (T7_CORNER - t7_corner_q) * ((t - 1) / (t7_corner_t - 1)) ** 2
+    if t > T7_BEND:
+        q += (T7_CORNER - t7_corner_q) * ((t - T7_BEND) / (t7_corner_t - T7_BEND)) ** 2
     return q
 
 
@@ -654,17 +657,19 @@ check_injective(table14_map, 50, 49, 49, False)
 table13 = emit(table13_map, 50, 49, 49)
 table14 = emit(table14_map, 50, 49, 49)
 
-# Table 15: the affine map of the three corners plus the warp x y a, which
-# vanishes on both legs and at the corners.
-T15_A, T15_B, T15_C = 1 + 0j, complex(0.744097, 0.032657), 1j
-T15_X, T15_Y = 10 / 29, 5 / 29
-t15_alpha = (complex(0.451869, 0.467816) - (T15_A * (1 - T15_X - T15_Y) + T15_B * T15_X + T15_C * T15_Y)) / (
-    T15_X * T15_Y)
+# Table 15: the weights of the conformal dodecahedron's triangles, read as
+# its mapper reads them (node (i, j) at the weights (w1, w2) = (i, j) / 29,
+# its value (w2, w1) after the warp). Each pentagon's ten triangles meet
+# their neighbours in both turns (centre, vertex, midpoint and centre,
+# midpoint, vertex), so one table serves both only when it treats corners 1
+# and 2 alike; and the triangles share their corners' directions, so it must
+# send every corner and edge onto itself. The identity of the weights does
+# both: the triangles blend their corners as flat faces do, and every seam
+# meets.
 
 
 def table15_map(z):
-    x, y = z.real, z.imag
-    return T15_A * (1 - x - y) + T15_B * x + T15_C * y + x * y * t15_alpha
+    return complex(z.imag, z.real)
 
 
 check_injective(table15_map, 30, 29, 29, True)
