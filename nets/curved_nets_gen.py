@@ -1158,9 +1158,11 @@ def octreleaux(box):
 
 def build_reuleaux_nets():
     nets = [reuleaux_net("ReuleauxOne", 52, [(0.0, 0.0)], 270.0)]
-    nets.append(reuleaux_net("ReuleauxTwo", 53, [(0.0, 0.0), (-1.0, 0.0)], 0.0))
-    nets.append(reuleaux_net("ReuleauxFour", 54, [(0.0, 0.0), (0.0, -1.0), (math.sqrt(0.75), 0.5),
-                                                  (-math.sqrt(0.75), 0.5)], 90.0, mirrored=True))
+    # The turn of the first triangle and the order of the others make the
+    # faces show one point of the sphere where they touch.
+    nets.append(reuleaux_net("ReuleauxTwo", 53, [(0.0, 0.0), (-1.0, 0.0)], 120.0))
+    nets.append(reuleaux_net("ReuleauxFour", 54, [(0.0, 0.0), (-math.sqrt(0.75), 0.5), (math.sqrt(0.75), 0.5),
+                                                  (0.0, -1.0)], 90.0, mirrored=True))
     nets.append(reuleaux_eight((-1.717542, 3.155323, -0.6654683, 1.712015)))
     nets.append(octreleaux((-1.951145, 3.677683, -0.7920594, 1.943672)))
     return nets

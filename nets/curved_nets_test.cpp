@@ -178,11 +178,9 @@ TEST_P(CurvedNet, SharedEdgesAgree) {
 
 // Every page vertex maps to one direction from all the triangles that share
 // it: also where faces only touch at a point (the Reuleaux nets' edge
-// midpoints), which no shared edge covers. Reuleaux 2 and 4 still show
-// different points of the sphere where their faces touch (README).
+// midpoints), which no shared edge covers.
 TEST_P(CurvedNet, SharedCornersAgree) {
   const CurvedCase& c = GetParam();
-  if (c.shape == 53 || c.shape == 54) GTEST_SKIP() << "touching midpoints apart";
   Built b(c.shape, c.mode);
   const PolyNet& net = *b.net;
   std::vector<std::vector<Vec3>> seen(static_cast<size_t>(net.vertexCount2D));
