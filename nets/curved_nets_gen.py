@@ -1119,57 +1119,100 @@ def rectangular_tet(tet):
 # its blend is scaled by this onto the chart.
 REULEAUX_CHART = 2.0 * math.tan(math.acos(1.0 / math.sqrt(3.0)) / 2.0)
 T11 = [x * PI / 3 for x in (0, 4, 4, 2, 2, 0)]
+# Where the curved face's corner (the tetrahedron's vertex, 70.53 degrees
+# from the face centre) lies between the flat triangle's centre and vertex.
+REULEAUX_CORNER = math.tan(math.acos(1.0 / 3.0) / 2.0) / REULEAUX_CHART
 
 
-def reuleaux_net(name, shape, centres, first_vertex, turns, table_angles=(0.0, PI / 3), mirrored=False):
-    """Flat equilateral triangles of circumradius 1, each cut into six from
-    its centre (corner 0) to its edge midpoints (corner 1) and its vertices
-    (corner 2). centres: the page centre of each triangle, the first one's
-    vertices at first_vertex + 120 k degrees; the others are its reflections
-    across shared edges. Sub-face j of triangle k faces the page direction
-    of its corners as the mapper's table sends them: corner 2 at
-    table_angles[0], corner 1 at table_angles[1] (mirrored for even j),
-    turned by T11[j] and turns[k], then by the triangle's own page turn.
-    The blend of every sub-face's corners is the chart of the outside test:
-    the seven points of one triangle (centre, vertices, edge midpoints),
-    labelled by a 3-colouring of the page's triangle lattice. A mirrored net
-    is laid out as told and then reflected across the page's y axis (for
-    the mapper that reads the chart, whose turn the reflection sets
-    right). The page holds each net where its fixed extents frame it."""
-    net = NetTables(name, shape)
-    a0 = math.radians(first_vertex)
-    base = [cmath.rect(1.0, a0 + 2 * PI * m / 3) for m in range(3)]
+def fit_into_box(net, outline, box):
+    """Scales and moves the page (turned a quarter when the outline's longer
+    side is not the box's) so that the outline points just fit the box."""
+    xs, ys = [p.real for p in outline], [p.imag for p in outline]
+    if (max(ys) - min(ys) > max(xs) - min(xs)) != (box[3] - box[2] > box[1] - box[0]):
+        net.vertices2d = [(-y, x) for x, y in net.vertices2d]
+        xs, ys = [-y for y in ys], xs
+    scale = min((box[1] - box[0]) / (max(xs) - min(xs)), (box[3] - box[2]) / (max(ys) - min(ys)))
+    shift = complex((box[0] + box[1]) / 2, (box[2] + box[3]) / 2) - scale * complex(
+        (max(xs) + min(xs)) / 2, (max(ys) + min(ys)) / 2)
+    net.vertices2d = [((scale * complex(*p) + shift).real, (scale * complex(*p) + shift).imag) for p in net.vertices2d]
 
+
+def lattice_colour(base):
+    """The 3-colouring of the page's triangle lattice spanned by the three
+    vertices base (from the origin)."""
     def colour(p):
-        # Lattice coordinates of p over the first triangle's vertices.
-        e1, e2, q = base[1] - base[0], base[2] - base[0], complex(*p) - base[0]
+        e1, e2, q = base[1] - base[0], base[2] - base[0], p - base[0]
         det = e1.real * e2.imag - e1.imag * e2.real
         i = (q.real * e2.imag - q.imag * e2.real) / det
         j = (e1.real * q.imag - e1.imag * q.real) / det
         ri, rj = round(i), round(j)
         assert abs(i - ri) < 1e-9 and abs(j - rj) < 1e-9, p
         return (ri + 2 * rj) % 3
+    return colour
 
-    # The chart: the centre, the vertices at 60 + 120 m degrees, the edge
-    # midpoints between them.
-    chart_v = [cmath.rect(REULEAUX_CHART, PI / 3 + 2 * PI * m / 3) for m in range(3)]
-    chart = [0j] + chart_v + [(chart_v[(m + 1) % 3] + chart_v[(m + 2) % 3]) / 2 for m in range(3)]
-    vmap = []
 
+def cut_in_six(net, vmap, c, verts, first, colour):
+    """The six sub-faces of the flat triangle verts (circumradius 1, centre
+    c) in the mapper's order: sub-face j has corner 0 at the centre, corner
+    1 at an edge midpoint and corner 2 at a vertex; sub-face 0's corner 2
+    is the vertex first, and the fan turns as the mapper's table sends its
+    corners (corner 2 on the real axis, corner 1 at 60 degrees, mirrored
+    for even j, turned by T11[j]). The corners are labelled with the chart
+    of the outside test: 0 the centre, 1 + colour a vertex, 4 + the colour
+    missing from an edge's ends its midpoint."""
     def vertex(p, label):
         for i, q in enumerate(net.vertices2d):
             if math.hypot(p[0] - q[0], p[1] - q[1]) < 1e-9:
-                assert vmap[i] == label, (name, p)
+                assert vmap[i] == label, (net.name, p)
                 return i
         net.vertices2d.append(p)
         vmap.append(label)
         return len(net.vertices2d) - 1
 
+    page_turn = cmath.phase(first - c)
+    for j in range(6):
+        sign = -1.0 if j % 2 == 0 else 1.0
+        turn = T11[j] + page_turn
+        pv = c + cmath.exp(1j * turn)
+        pm = c + 0.5 * cmath.exp(1j * (sign * PI / 3 + turn))
+        v = min(verts, key=lambda q: abs(q - pv))
+        assert abs(v - pv) < 1e-9, (net.name, j)
+        # The edge midpoint between v and the vertex on m's side.
+        other = min((w for w in verts if w != v), key=lambda w: abs((v + w) / 2 - pm))
+        assert abs((v + other) / 2 - pm) < 1e-9, (net.name, j)
+        lab_v, lab_o = colour(v), colour(other)
+        net.faces2d.append([vertex((c.real, c.imag), 0), vertex((pm.real, pm.imag), 4 + (3 - lab_v - lab_o)),
+                            vertex((pv.real, pv.imag), 1 + lab_v)])
+
+
+def reuleaux_chart():
+    """The chart of the outside test as the vertex map reads it: the centre,
+    the vertices at 60 + 120 m degrees, the edge midpoints between them
+    (x negated, as mirrorX reads it back)."""
+    chart_v = [cmath.rect(REULEAUX_CHART, PI / 3 + 2 * PI * m / 3) for m in range(3)]
+    chart = [0j] + chart_v + [(chart_v[(m + 1) % 3] + chart_v[(m + 2) % 3]) / 2 for m in range(3)]
+    return [(-p.real, p.imag, 0.0) for p in chart]
+
+
+def reuleaux_net(name, shape, centres, first_vertex, mirrored=False):
+    """Flat equilateral triangles of circumradius 1, each cut into six from
+    its centre. centres: the page centre of each triangle, the first one's
+    vertices at first_vertex + 120 k degrees, sub-face 0's corner 2 on the
+    first of them; the others are its reflections across shared edges,
+    sub-face 0's corner 2 on the nearer shared vertex. The blend of every
+    sub-face's corners is the chart of the outside test: the seven points
+    of one triangle (centre, vertices, edge midpoints), labelled by a
+    3-colouring of the page's triangle lattice. A mirrored net is laid out
+    as told and then reflected across the page's y axis (for the mapper
+    that reads the chart, whose turn the reflection sets right). The page
+    holds each net where its fixed extents frame it."""
+    net = NetTables(name, shape)
+    a0 = math.radians(first_vertex)
+    base = [cmath.rect(1.0, a0 + 2 * PI * m / 3) for m in range(3)]
+    colour = lattice_colour(base)
+    vmap = []
     for k, c in enumerate(centres):
         c = complex(*c)
-        # The triangle's own vertices, and the page turn that puts the
-        # table's corner 2 directions (0, 120, 240 degrees before the
-        # turns) on them.
         if k == 0:
             verts = [c + b for b in base]
         else:
@@ -1179,28 +1222,75 @@ def reuleaux_net(name, shape, centres, first_vertex, turns, table_angles=(0.0, P
             shared = sorted(first, key=lambda v: abs(v - c))[:2]
             mid = (shared[0] + shared[1]) / 2
             verts = shared + [3 * c - 2 * mid]
-        page_turn = cmath.phase(verts[0] - c) - (table_angles[0] + turns[k])
-        for j in range(6):
-            sign = -1.0 if j % 2 == 0 else 1.0
-            turn = T11[j] + turns[k] + page_turn
-            v_dir = cmath.exp(1j * (sign * table_angles[0] + turn))
-            m_dir = cmath.exp(1j * (sign * table_angles[1] + turn))
-            pv = c + v_dir
-            pm = c + 0.5 * m_dir
-            v = min(verts, key=lambda q: abs(q - pv))
-            assert abs(v - pv) < 1e-9, (name, k, j)
-            lab_v = colour((v.real, v.imag))
-            # The edge midpoint between v and the vertex on m's side.
-            other = min((w for w in verts if w != v), key=lambda w: abs((v + w) / 2 - pm))
-            assert abs((v + other) / 2 - pm) < 1e-9, (name, k, j)
-            lab_o = colour((other.real, other.imag))
-            lab_m = 4 + (3 - lab_v - lab_o)
-            net.faces2d.append([vertex((c.real, c.imag), 0), vertex((pm.real, pm.imag), lab_m),
-                                vertex((pv.real, pv.imag), 1 + lab_v)])
-    net.vertices3d = [(-p.real, p.imag, 0.0) for p in chart]  # as mirrorX reads it back
+        cut_in_six(net, vmap, c, verts, verts[0], colour)
+    net.vertices3d = reuleaux_chart()
     net.vertex_map = vmap
     if mirrored:
         net.vertices2d = [(-x, y) for x, y in net.vertices2d]
+    return net
+
+
+# The Reuleaux 8 mapper's orthographic patch: its table sends a sub-face's
+# corner 1 to the octahedron's edge midpoint at 60 degrees, 35.26 degrees
+# from the face centre.
+OCTA_MIDPOINT = cmath.rect(1.0 / math.sqrt(3.0), PI / 3)
+
+
+def tetra_patch(k, q):
+    """The Reuleaux 8 mapper's direction of the turned table value q on
+    face k."""
+    v = (q.real, q.imag, math.sqrt(max(0.0, 1.0 - abs(q) ** 2)))
+    v = rot_x(rot_z(v, PI / 6), -0.6154797086703874)
+    a, c = {0: (v[2], v[0]), 1: (v[0], -v[2]), 2: (-v[2], -v[0]), 3: (-v[0], v[2])}[k % 4]
+    return (a, v[1], -c) if k < 4 else (c, -v[1], -a)
+
+
+def reuleaux_eight(box):
+    """Eight flat triangles in a strip, each cut into six as the other
+    Reuleaux nets; the mapper lays each curved face onto a face of the
+    octahedron. Neighbours on the page touch at the midpoint of their
+    shared edge, so each triangle takes the face (and the vertex of its
+    sub-face 0) that sends that midpoint to the same point of the sphere
+    as its neighbour does: a search from the first triangle on face 0.
+    Laid into the fixed extents' box along its longer side."""
+    s3 = math.sqrt(0.75)
+    centres = [0j, complex(s3, 0.5), complex(s3, 1.5), 2j, 3j, complex(-s3, 3.5), complex(-s3, 4.5), 5j]
+    base = [cmath.rect(1.0, PI / 2 + 2 * PI * m / 3) for m in range(3)]
+    tris = [[c + (b if n % 2 == 0 else -b) for b in base] for n, c in enumerate(centres)]
+    key = lambda v: tuple(round(x, 6) + 0.0 for x in v)
+
+    def on_sphere(n, face, first, mid):
+        # The direction triangle n gives its edge midpoint mid.
+        turn = cmath.phase(mid - centres[n]) - cmath.phase(tris[n][first] - centres[n])
+        return key(tetra_patch(face, abs(OCTA_MIDPOINT) * cmath.exp(1j * turn)))
+
+    def search(chosen):
+        n = len(chosen)
+        if n == len(tris):
+            return chosen
+        mid = sum(p for p in tris[n] if min(abs(p - q) for q in tris[n - 1]) < 1e-9) / 2
+        for face in sorted(set(range(8)) - {f for f, _ in chosen}):
+            for first in range(3):
+                if on_sphere(n, face, first, mid) == on_sphere(n - 1, *chosen[n - 1], mid):
+                    found = search(chosen + [(face, first)])
+                    if found:
+                        return found
+        return None
+
+    chosen = search([(0, 0)])
+    net = NetTables("ReuleauxEight", 55)
+    vmap = []
+    colour = lattice_colour(base)
+    for face in range(8):
+        n = next(m for m, (f, _) in enumerate(chosen) if f == face)
+        cut_in_six(net, vmap, centres[n], tris[n], tris[n][chosen[n][1]], colour)
+    outline = []
+    for tri, c in zip(tris, centres):
+        for m in range(3):
+            outline += [c + (tri[m] - c) * REULEAUX_CORNER, (tri[m] + tri[(m + 1) % 3]) / 2]
+    fit_into_box(net, outline, box)
+    net.vertices3d = reuleaux_chart()
+    net.vertex_map = vmap
     return net
 
 
@@ -1261,27 +1351,21 @@ def octreleaux(box):
                 mid = (tri[m] + tri[n]) / 2
                 net.faces2d.append([vertex(c, 0), vertex(mid, 4 + o), vertex(tri[m], 1 + m)])
             outline += [c + (tri[m] - c) * (corner_r / chart_r), (tri[m] + tri[(m + 1) % 3]) / 2]
-    # Into the box, turned to lie along its longer side: the discs' corners
-    # and the touching points framed.
-    xs, ys = [p.real for p in outline], [p.imag for p in outline]
-    if (max(ys) - min(ys) > max(xs) - min(xs)) != (box[3] - box[2] > box[1] - box[0]):
-        net.vertices2d = [(-y, x) for x, y in net.vertices2d]
-        xs, ys = [-y for y in ys], xs
-    scale = min((box[1] - box[0]) / (max(xs) - min(xs)), (box[3] - box[2]) / (max(ys) - min(ys)))
-    shift = complex((box[0] + box[1]) / 2, (box[2] + box[3]) / 2) - scale * complex(
-        (max(xs) + min(xs)) / 2, (max(ys) + min(ys)) / 2)
-    net.vertices2d = [((scale * complex(*p) + shift).real, (scale * complex(*p) + shift).imag) for p in net.vertices2d]
+    # The discs' corners and the touching points framed.
+    fit_into_box(net, outline, box)
     net.vertices3d = [(-p.real, p.imag, 0.0) for p in chart]
     net.vertex_map = vmap
     return net
 
 
 def build_reuleaux_nets():
-    third = 2 * PI / 3
-    nets = [reuleaux_net("ReuleauxOne", 52, [(0.0, 0.0)], 270.0, [0.0])]
-    nets.append(reuleaux_net("ReuleauxTwo", 53, [(0.0, 0.0), (-1.0, 0.0)], 0.0, [third, 2 * third]))
-    nets.append(reuleaux_net("ReuleauxFour", 54, [(0.0, 0.0), (0.0, -1.0), (math.sqrt(0.75), 0.5),
-                                                  (-math.sqrt(0.75), 0.5)], 90.0, [0.0] * 4, mirrored=True))
+    nets = [reuleaux_net("ReuleauxOne", 52, [(0.0, 0.0)], 270.0)]
+    # The turn of the first triangle and the order of the others make the
+    # faces show one point of the sphere where they touch.
+    nets.append(reuleaux_net("ReuleauxTwo", 53, [(0.0, 0.0), (-1.0, 0.0)], 120.0))
+    nets.append(reuleaux_net("ReuleauxFour", 54, [(0.0, 0.0), (-math.sqrt(0.75), 0.5), (math.sqrt(0.75), 0.5),
+                                                  (0.0, -1.0)], 90.0, mirrored=True))
+    nets.append(reuleaux_eight((-1.717542, 3.155323, -0.6654683, 1.712015)))
     nets.append(octreleaux((-1.951145, 3.677683, -0.7920594, 1.943672)))
     return nets
 

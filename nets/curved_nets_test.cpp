@@ -58,6 +58,8 @@ const CurvedCase kCases[] = {
     {"reuleaux_1", 52, kNetModeOutline, 6, kWholeSphere},
     {"reuleaux_2", 53, kNetModeOutline, 12, kWholeSphere},
     {"reuleaux_4", 54, kNetModeOutline, 24, kWholeSphere},
+    {"reuleaux_8", 55, kNetModeOutline, 48, kWholeSphere},
+    {"conformal_dodecahedron", 72, kNetModeWhole, 120, kWholeSphere},
     {"octreleaux", 56, kNetModeOutline, 48, kWholeSphere},
 };
 
@@ -174,6 +176,42 @@ TEST_P(CurvedNet, SharedEdgesAgree) {
       }
     }
   EXPECT_GT(edges, 0);
+  RecordProperty("worst_gap", std::to_string(worst));
+}
+
+// Every page vertex maps to one direction from all the triangles that share
+// it: also where faces only touch at a point (the Reuleaux nets' edge
+// midpoints), which no shared edge covers.
+TEST_P(CurvedNet, SharedCornersAgree) {
+  const CurvedCase& c = GetParam();
+  Built b(c.shape, c.mode);
+  const PolyNet& net = *b.net;
+  std::vector<std::vector<Vec3>> seen(static_cast<size_t>(net.vertexCount2D));
+  for (int32_t t = 0; t < net.triangleCount; ++t) {
+    const NetTriangle& tri = net.triangles[t];
+    if (tri.extra) continue;
+    for (int32_t k = 0; k < 3; ++k) {
+      // A hair inside the corner, where every mapper finds its face.
+      const Vec2 corner = PagePoint(net, tri.corners[k]);
+      const Vec2 centre = {(PagePoint(net, tri.corners[0]).x + PagePoint(net, tri.corners[1]).x +
+                            PagePoint(net, tri.corners[2]).x) / 3.0,
+                           (PagePoint(net, tri.corners[0]).y + PagePoint(net, tri.corners[1]).y +
+                            PagePoint(net, tri.corners[2]).y) / 3.0};
+      const Vec2 point = Lerp(corner, centre, 1e-5);
+      if (OnTheHalvesLine(net, point)) continue;
+      Vec3 d;
+      if (!MapIn(net, t, point, d)) continue;
+      Normalize3d(d);
+      seen[tri.corners[k]].push_back(d);
+    }
+  }
+  double worst = 0.0;
+  for (size_t v = 0; v < seen.size(); ++v)
+    for (size_t i = 1; i < seen[v].size(); ++i) {
+      const double gap = Vec3Distance(seen[v][0], seen[v][i]);
+      worst = std::fmax(worst, gap);
+      EXPECT_LT(gap, 5e-3) << "page vertex " << v;
+    }
   RecordProperty("worst_gap", std::to_string(worst));
 }
 

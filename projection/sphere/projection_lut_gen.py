@@ -27,12 +27,17 @@ designed here to meet the values they are bound to:
       the border), fitted so that the bound nodes land on their directions;
   8   a polynomial conformal map (orientation reversed), of the form that
       keeps the bound edges on their rays, through the bound nodes;
-  7, 15  the affine maps of their corners with a quadratic warp through
-      the bound nodes;
+  7   the curved face of the Reuleaux 8 net (a tetrahedron's face on the
+      stereographic chart of its outside test) onto a sixth of the
+      octahedron's face, orthographic: a radial map between their edges,
+      fitted to the bound nodes;
+  15  the weights of the conformal dodecahedron's triangles left as they
+      are (its corners and edges must stay in place for its seams to meet);
   13, 14  near-identity maps of the triangle onto itself: the identity plus
       a displacement that vanishes on the three edges.
 """
 
+import cmath
 import math
 import sys
 
@@ -399,10 +404,13 @@ def triangle_nodes(n, diagonal, scale):
                 yield i, j, complex(i / scale, j / scale)
 
 
-def check_injective(func, n, diagonal, scale, reverse):
-    # The Jacobian's sign by finite differences over the unit triangle.
+def check_injective(func, n, diagonal, scale, reverse, where=lambda z: True):
+    # The Jacobian's sign by finite differences over the unit triangle (or
+    # the part of it where the map is used).
     h = 1e-4
     for i, j, z in triangle_nodes(n, diagonal - 1, scale):
+        if not where(z):
+            continue
         a = func(z)
         du = func(z + h) - a
         dv = func(z + 1j * h) - a
@@ -518,20 +526,80 @@ table6 = [tuple(t6_raw[(i, j)][axis] + float(np.dot(t6_fix[axis], t6_bump(i, j))
           for j in range(50) for i in range(50) if i + j <= 50]
 assert max(abs(float(np.dot(f, t6_bump(i, j)))) for f in t6_fix for (i, j) in t6_raw) < 2e-5
 
-# Table 7: the affine map of the three corners plus a quadratic warp
-# x (1 - x - y) a + x y b, which vanishes on the edge x = 0 (so that edge
-# stays on the 60-degree ray) and at the corners.
-T7_A, T7_B, T7_C = complex(0.288675, 0.5), complex(0.777392, 0.305764), 0j
-t7_beta = 4 * (complex(0.605339, 0) - 0.5 * T7_B)
-t7_alpha = (complex(0.433025, 0.365013) - (0.7 * T7_A + 0.2 * T7_B) - 0.02 * t7_beta) / 0.14
+# Table 7: the face map of the Reuleaux 8 net. A flat triangle cut into six
+# (centre F, edge midpoint M, vertex V; corner 0 F, corner 1 M, corner 2 V)
+# shows the curved face of the tetrahedron that the net's outside test
+# finds on its stereographic chart: it touches the flat edges at their
+# midpoints, and its corner (the tetrahedron's vertex, 70.53 degrees from
+# F) lies on F-V. Node (i, j) holds, for the weights (w2, w0) = (i, j) / 50,
+# the orthographic point (x, y of the unit direction about F) of a sixth of
+# the octahedron's face: F to the origin, the edge F-M along the 60-degree
+# ray, F-V along the real axis, the tetrahedron's edge M-corner onto the
+# octahedron's edge from its midpoint (35.26 degrees from F) to its vertex
+# (54.74 degrees). The chart point at distance a from F in azimuth phi, at
+# the fraction t = a / a_T(phi) of the way to the tetrahedron's edge, goes
+# to the distance h(t) a_O(phi') in azimuth phi' about F, with
+#   h = t + (b0 + b1 t^2 cos 6 phi) t (1 - t),  phi' = phi + c t^2 sin 6 phi,
+# (a_T, a_O the distances from F to the two edges in that azimuth), which
+# keeps both rays, the edge and the mirror symmetry of the six, and whose
+# three coefficients put the bound nodes (25, 25) and (10, 5) in place.
+# Beyond the curved face (where the net finds no face) a term
+# (t - T7_BEND)^2 K, for t > T7_BEND, takes the corner (50, 0) to its bound
+# value; it starts more than a cell beyond the face (t = 1), so that the
+# cells the face's points are read from keep F-V on the real axis.
+T7_CHART = 2 * math.tan(math.acos(1 / math.sqrt(3)) / 2)  # the chart's flat vertex
+T7_TAN_T, T7_TAN_O = math.sqrt(2.0), math.sqrt(0.5)        # tan of F to M: tetrahedron, octahedron
+T7_BOUND = [((25, 25), complex(0.605339, 0)), ((10, 5), complex(0.433025, 0.365013))]
+T7_CORNER = complex(0.777392, 0.305764)
+T7_BEND = 1.1
+
+
+def t7_edge(tan_fm, phi):
+    """The distance from F to the edge through M (at 60 degrees) in azimuth phi."""
+    return math.atan(tan_fm / math.cos(phi - math.pi / 3))
+
+
+def t7_inside(x, y, k):
+    """The orthographic point and t of the weights (w2, w0) = (x, y)."""
+    b0, b1, c = k
+    chart = T7_CHART * ((1 - x - y) * 0.5 * cmath.exp(1j * math.pi / 3) + x)
+    a = 2 * math.atan(abs(chart))
+    phi = cmath.phase(chart) if abs(chart) > 0 else 0.0
+    t = a / t7_edge(T7_TAN_T, phi)
+    h = t + (b0 + b1 * t * t * math.cos(6 * phi)) * t * (1 - t)
+    phi2 = phi + c * t * t * math.sin(6 * phi)
+    return cmath.rect(math.sin(h * t7_edge(T7_TAN_O, phi2)), phi2), t
+
+
+def t7_residual(k):
+    r = []
+    for (i, j), value in T7_BOUND:
+        q = t7_inside(i / 50, j / 50, k)[0] - value
+        r += [q.real, q.imag]
+    return np.array(r)
+
+
+t7_k = np.zeros(3)
+for _ in range(40):
+    r0 = t7_residual(t7_k)
+    J = np.array([(t7_residual(t7_k + 1e-7 * np.eye(3)[m]) - r0) / 1e-7 for m in range(3)]).T
+    t7_k = t7_k - np.linalg.lstsq(J, r0, rcond=None)[0]
+assert np.max(np.abs(t7_residual(t7_k))) < 1e-12
+t7_corner_q, t7_corner_t = t7_inside(1.0, 0.0, t7_k)
 
 
 def table7_map(z):
-    x, y = z.real, z.imag
-    return T7_A * (1 - x - y) + T7_B * x + T7_C * y + x * (1 - x - y) * t7_alpha + x * y * t7_beta
+    q, t = t7_inside(z.real, z.imag, t7_k)
+    if t > T7_BEND:
+        q += (T7_CORNER - t7_corner_q) * ((t - T7_BEND) / (t7_corner_t - T7_BEND)) ** 2
+    return q
 
 
-check_injective(table7_map, 51, 50, 50, True)
+def t7_on_face(z):
+    return t7_inside(z.real, z.imag, t7_k)[1] <= 1
+
+
+check_injective(table7_map, 51, 50, 50, True, t7_on_face)
 table7 = emit(table7_map, 51, 51, 50)
 
 # Table 8 (orientation reversed, conformal in (i/50, (j/50) tan 30)):
@@ -589,17 +657,19 @@ check_injective(table14_map, 50, 49, 49, False)
 table13 = emit(table13_map, 50, 49, 49)
 table14 = emit(table14_map, 50, 49, 49)
 
-# Table 15: the affine map of the three corners plus the warp x y a, which
-# vanishes on both legs and at the corners.
-T15_A, T15_B, T15_C = 1 + 0j, complex(0.744097, 0.032657), 1j
-T15_X, T15_Y = 10 / 29, 5 / 29
-t15_alpha = (complex(0.451869, 0.467816) - (T15_A * (1 - T15_X - T15_Y) + T15_B * T15_X + T15_C * T15_Y)) / (
-    T15_X * T15_Y)
+# Table 15: the weights of the conformal dodecahedron's triangles, read as
+# its mapper reads them (node (i, j) at the weights (w1, w2) = (i, j) / 29,
+# its value (w2, w1) after the warp). Each pentagon's ten triangles meet
+# their neighbours in both turns (centre, vertex, midpoint and centre,
+# midpoint, vertex), so one table serves both only when it treats corners 1
+# and 2 alike; and the triangles share their corners' directions, so it must
+# send every corner and edge onto itself. The identity of the weights does
+# both: the triangles blend their corners as flat faces do, and every seam
+# meets.
 
 
 def table15_map(z):
-    x, y = z.real, z.imag
-    return T15_A * (1 - x - y) + T15_B * x + T15_C * y + x * y * t15_alpha
+    return complex(z.imag, z.real)
 
 
 check_injective(table15_map, 30, 29, 29, True)

@@ -118,10 +118,11 @@ const CheckValue kCheckValues[] = {
     {13, 24, 24, 0.489, 0.489, 1e-6},
     {14, 10, 5, 0.203560, 0.111256, 1e-6},
     {14, 24, 24, 0.4872, 0.4872, 1e-6},
-    {15, 0, 0, 1.0, 0.0, 1e-6},
-    {15, 29, 0, 0.744097, 0.032657, 1e-6},
-    {15, 0, 29, 0.0, 1.0, 1e-6},
-    {15, 10, 5, 0.451869, 0.467816, 1e-6},
+    // Table 15 keeps the corners of the conformal dodecahedron's triangles
+    // where they are, (w2, w1) for the weights (w1, w2).
+    {15, 0, 0, 0.0, 0.0, 1e-6},
+    {15, 29, 0, 0.0, 1.0, 1e-6},
+    {15, 0, 29, 1.0, 0.0, 1e-6},
 };
 
 TEST(ProjectionLut, EveryTableHoldsItsCheckValuesAtItsNodes) {
@@ -499,6 +500,24 @@ TEST(ProjectionLut, FoldOctantAndUnfoldOctantAreInverse) {
     UnfoldOctant(q, flags);
     EXPECT_DOUBLE_EQ(q.re, std::cos(t));
     EXPECT_DOUBLE_EQ(q.im, std::sin(t));
+  }
+}
+
+// Table 7 lays the Reuleaux 8 net's curved face onto a sixth of the
+// octahedron's face: its edge from the centre runs along the real axis up to
+// the curved face's corner (where the tetrahedron's vertex, 70.53 degrees
+// from the centre, cuts it), and that corner lands on the octahedron's
+// vertex, 54.74 degrees from the centre (orthographic: its sine).
+TEST(ProjectionLut, TableSevenTakesTheCurvedCornerToTheOctahedronsVertex) {
+  LutImage lut;
+  const double corner = std::tan(std::acos(1.0 / 3.0) / 2.0) / (2.0 * std::tan(std::acos(1.0 / std::sqrt(3.0)) / 2.0));
+  const Complex atCorner = LoadLut7({corner, 1.0 - corner}, &lut.image);
+  EXPECT_NEAR(atCorner.re, std::sqrt(2.0 / 3.0), 2e-3);
+  EXPECT_NEAR(atCorner.im, 0.0, 1e-6);
+  for (double s : {0.1, 0.3, 0.6, 0.9}) {
+    const Complex q = LoadLut7({s * corner, 1.0 - s * corner}, &lut.image);
+    EXPECT_NEAR(q.im, 0.0, 1e-6) << s;
+    EXPECT_GT(q.re, 0.0) << s;
   }
 }
 
