@@ -628,6 +628,7 @@ def build_cube_nets():
         normalise_box(n)
     nets.append(splattest(cube))
     nets.append(trident(cube, 1.0))
+    nets.append(splat_sector(cube))
     return nets
 
 
@@ -1026,6 +1027,64 @@ def splattest(cube):
            for tri in pos]
     net = tables_from_solid("Splattest", 62, cube, pos, mirror_x=True)
     normalise_box(net)
+    return net
+
+
+def splat_sector(cube):
+    """The splats' net (shape 63): the splattest net, whose first lune (the
+    quadrant x > 0, y < 0 around V) every sector of trisplat and pentasplat
+    shows. The fit scales the net's box onto the page, and at the box of
+    the splattest the picture of that lune overflows both layouts' canvases
+    by the same measure: the box has to be a quarter larger. The free
+    corners of the unseen lunes (each a corner of one triangle only) are
+    drawn out to the box of that size, centred on V as before: the top one
+    up, the right one to the right, the left one down through the empty
+    quadrant to the bottom left corner. Only the lune and the unseen faces
+    apart from the quadrant's edges are kept."""
+    net = splattest(cube)
+    net.name, net.shape = "SplatSector", 63
+    half = 0.5 * 1.25
+    uses = [sum(v in f for f in net.faces2d) for v in range(len(net.vertices2d))]
+
+    def seen(p):
+        return p[0] > TOL and p[1] < -TOL
+
+    free = [v for v, n in enumerate(uses) if n == 1 and not seen(net.vertices2d[v])]
+    top = max(free, key=lambda v: (net.vertices2d[v][1], -net.vertices2d[v][0]))
+    left = min(free, key=lambda v: net.vertices2d[v][0])
+    right = max(free, key=lambda v: net.vertices2d[v][0])
+    assert len({top, left, right}) == 3
+    net.vertices2d[top] = (net.vertices2d[top][0], half)
+    net.vertices2d[left] = (-half, -half)
+    net.vertices2d[right] = (half, net.vertices2d[right][1])
+    # A point on the quadrant's edges (the sectors' seams) may fall, by
+    # rounding, on an unseen face across it, which is not glued there: the
+    # unseen faces that touch those edges are left out.
+    def on_edges(p):
+        return (p[0] > TOL and abs(p[1]) < TOL) or (abs(p[0]) < TOL and p[1] < -TOL)
+
+    def in_quadrant(p):
+        return p[0] > -TOL and p[1] < TOL
+
+    kept = [f for f in net.faces2d
+            if all(in_quadrant(net.vertices2d[v]) for v in f) or not any(on_edges(net.vertices2d[v]) for v in f)]
+    used = sorted({v for f in kept for v in f})
+    renumber = {v: i for i, v in enumerate(used)}
+    top, left, right = renumber[top], renumber[left], renumber[right]
+    net.vertices2d = [net.vertices2d[v] for v in used]
+    net.vertex_map = [net.vertex_map[v] for v in used]
+    net.faces2d = [[renumber[v] for v in f] for f in kept]
+    quadrant = [[(0.0, 0.0), (2.0, 0.0), (0.0, -2.0)]]
+    tris = [[net.vertices2d[v] for v in f] for f in net.faces2d]
+    for t in range(len(tris)):
+        for u in range(t):
+            assert not triangles_overlap(tris[t], tris[u]), (t, u)
+        if any(v in (top, left, right) for v in net.faces2d[t]):
+            assert not any(triangles_overlap(tris[t], q) for q in quadrant), t
+    xs = [p[0] for p in net.vertices2d]
+    ys = [p[1] for p in net.vertices2d]
+    assert abs(min(xs) + half) < TOL and abs(max(xs) - half) < TOL
+    assert abs(min(ys) + half) < TOL and abs(max(ys) - half) < TOL
     return net
 
 
@@ -1601,6 +1660,21 @@ def shard(pole_sign, upward):
     # southern one on the one of MY X, across MY MZ.
     faces.append(((MX, MY, Z), {MX: line[MX], Z: n2, MY: reflect(line[Y], line[MX], n2)}))
     faces.append(((MY, MX, MZ), {MY: line[MY], MZ: s4, MX: reflect(line[X], line[MY], s4)}))
+    # The fit scales the net's box (its height, the longer side) onto the
+    # page, and at that scale the picture overflows the layout's canvas: the
+    # box has to be 1.47 times as high. The sectors show the right half
+    # only, so the free corners of two southern faces, the one of Y MX and
+    # the one hung on MY X, are drawn out along the upright to that height,
+    # the same distance up and down: the pole stays at the box's centre.
+    reach = 1.47 * max(abs(p.imag) for _, place in faces for p in place.values())
+    for f, corner, y in ((3, MZ, d * reach), (7, MX, -d * reach)):
+        place = faces[f][1]
+        assert place[corner].real < 0 and sum(place[corner] == q for _, o in faces for q in o.values()) == 1
+        place[corner] = complex(place[corner].real, y)
+    tris = [[(p.real, p.imag) for p in place.values()] for _, place in faces]
+    for t in range(len(tris)):
+        for u in range(t):
+            assert not triangles_overlap(tris[t], tris[u]), (t, u)
     solid = FlatSolid(points)
     pos = []
     for corners, place in faces:
@@ -1685,7 +1759,7 @@ def main():
 
 # Sector nets and the nets whose tables they share: a sector of the net's
 # page, opened and closed by the sector layout, is a sector of its output.
-SECTOR_TWINS = [(61, 43), (65, 36), (63, 62)]
+SECTOR_TWINS = [(61, 43), (65, 36)]
 
 
 if __name__ == "__main__":

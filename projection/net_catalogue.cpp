@@ -9,7 +9,8 @@ void GetShapeDescriptor(int32_t projection, ShapeDescriptor* descriptor) {
   SectorLayout layout;
   SectorLayoutFor(projection, layout);
   if (layout.netShape != -1)
-    *descriptor = {layout.netShape, static_cast<uint32_t>(layout.netShapeParam), 0, 0.0f, kShapeSourceDescriptor};
+    *descriptor = {layout.netShape, static_cast<uint32_t>(layout.netShapeParam), 0, descriptor->layoutAngle,
+                   kShapeSourceDescriptor};
 }
 
 bool HasNetShape(int32_t projection) {

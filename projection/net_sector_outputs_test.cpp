@@ -1,9 +1,9 @@
-// The sector outputs drawn from a net (curved faces, or the rind of the
-// Isle of Man): their net built as the view set-up builds it, every sector
-// of the canvas mapped through its layout onto the net. Unit directions,
-// sectors that meet at their seams, the handedness of the other lobed
-// outputs, and a canvas that reaches every cell of a coarse grid on the
-// sphere.
+// The sector outputs drawn from a net (curved faces, or the rinds of the
+// Isle of Man and of the hidden sector output): their net built as the
+// view set-up builds it, every sector of the canvas mapped through its
+// layout onto the net. Unit directions, sectors that meet at their seams,
+// the handedness of the other lobed outputs, and a canvas that reaches
+// every cell of a coarse grid on the sphere.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,25 +26,27 @@ using Cx = std::complex<double>;
 struct SectorCase {
   const char* name;
   int32_t id;
-  bool framed;  // the whole picture lies inside the layout's canvas
+  bool framed;       // the whole picture lies inside the layout's canvas
+  bool wholeSphere;  // the plane shows every direction
 };
 
 const SectorCase kCases[] = {
-    {"shuriken_star", 145, true},
-    {"astercurve_5", 152, true},
-    {"astercurve_7", 153, true},
-    {"astercurve_8", 154, true},
-    {"phenyl_cross", 166, true},
-    {"trisplat", 302, false},
-    {"pentasplat", 303, false},
-    {"trident", 151, true},
-    {"shark_3", 156, true},
-    {"shark_4", 157, true},
-    {"sunburst", 158, true},
-    {"starburst", 163, true},
-    {"shard", 162, false},
-    {"trizag", 155, true},
-    {"isle_of_man", 161, true},
+    {"shuriken_star", 145, true, true},
+    {"astercurve_5", 152, true, true},
+    {"astercurve_7", 153, true, true},
+    {"astercurve_8", 154, true, true},
+    {"phenyl_cross", 166, true, true},
+    {"trisplat", 302, true, true},
+    {"pentasplat", 303, true, true},
+    {"trident", 151, true, true},
+    {"shark_3", 156, true, true},
+    {"shark_4", 157, true, true},
+    {"sunburst", 158, true, true},
+    {"starburst", 163, true, true},
+    {"shard", 162, true, true},
+    {"trizag", 155, true, true},
+    {"isle_of_man", 161, true, true},
+    {"hidden_rind", kOutputHiddenSector, false, false},
 };
 
 struct LutImage {
@@ -131,7 +133,9 @@ TEST_P(NetSectorOutput, PlaneReachesTheWholeSphereInUnitDirections) {
       cells.insert(SphereCell(d));
     }
   EXPECT_GT(inside, kSteps * kSteps / 20);
-  EXPECT_EQ(cells.size(), 384u);
+  if (GetParam().wholeSphere) {
+    EXPECT_EQ(cells.size(), 384u);
+  }
 }
 
 // Points a hair either side of a seam between two sectors show nearly the
