@@ -122,7 +122,7 @@ OM_INLINE void WriteHost(const CompositeSetup& s, uint8_t* pixel, const float rg
   if (s.editableTransparency) StoreSample<Sample>(pixel, s.inLayerPlane, rgba[3], s.sampleMax);
 }
 
-void WritePreview(const CompositeSetup& s, uint8_t* row, int32_t x, const float rgba[4]) {
+OM_INLINE void WritePreview(const CompositeSetup& s, uint8_t* row, int32_t x, const float rgba[4]) {
   uint8_t* at = row + std::clamp(x, 0, s.previewWidth - 1);
   if (s.previewPlanes < 3) {
     at[0] = static_cast<uint8_t>(IntegerSample(rgba[1], 255.0f));

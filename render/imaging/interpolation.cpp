@@ -11,13 +11,17 @@
 
 namespace {
 
+// The steps of the 8-bit lookup are inlined into it whatever the compiler's
+// budget: a blended anisotropic sample runs them up to 16 times a pixel.
+#define OM_INLINE [[gnu::always_inline]] inline
+
 // The pixel whose area holds a position and the kernel phase within it.
 struct TapSpan {
   int32_t centre;  // n = trunc(x + 0.5)
   int32_t phase;   // trunc(128 f), held to 0..127
 };
 
-TapSpan SpanOf(float x) {
+OM_INLINE TapSpan SpanOf(float x) {
   const float shifted = static_cast<float>(static_cast<double>(x) + 0.5);
   const int32_t n = TruncToInt32(shifted);
   const float f = shifted - static_cast<float>(n);
@@ -51,7 +55,7 @@ void WindowIndices(int32_t n, int32_t maxIndex, bool wrap, int32_t out[kKernelTa
 }
 
 // True when the 5 x 5 window lies inside the level and inside one tile.
-bool FastWindow(const TiledImage* image, int32_t l, int32_t n, int32_t m) {
+OM_INLINE bool FastWindow(const TiledImage* image, int32_t l, int32_t n, int32_t m) {
   return n >= 2 && n <= image->levelMaxX[l] - 2 && m >= 2 && m <= image->levelMaxY[l] - 2 &&
          ((n - 2) & kTileMask) < kTileSide - 4 && ((m - 2) & kTileMask) < kTileSide - 4;
 }
@@ -161,7 +165,7 @@ void Sum16(const KernelTable& table, TapSpan sx, TapSpan sy, const Window<int32_
 }
 
 // The texel position of texture coordinate (u, v) at level l.
-void LevelPosition(const TiledImage* image, int32_t l, float u, float v, float* x, float* y) {
+OM_INLINE void LevelPosition(const TiledImage* image, int32_t l, float u, float v, float* x, float* y) {
   *x = static_cast<float>(static_cast<double>(u * image->uScale[l]) - 0.5);
   *y = static_cast<float>(static_cast<double>(v * image->vScale[l]) - 0.5);
 }
@@ -175,7 +179,7 @@ int32_t LookupLevel(const TiledImage* image, int32_t level) {
 
 // A level lookup: level l, blended toward l + 1 by frac.
 template <int32_t Channels, typename Interp>
-void LevelLookup(const TiledImage* image, int32_t level, float frac, float u, float v, float out[Channels],
+OM_INLINE void LevelLookup(const TiledImage* image, int32_t level, float frac, float u, float v, float out[Channels],
                  Interp interp) {
   const int32_t l = LookupLevel(image, level);
   float x, y;
@@ -287,11 +291,12 @@ float Interpolate5TapGrey16(const TiledImage* image, int32_t l, float x, float y
   return out[0];
 }
 
-void Interpolate5TapRGBA8(const TiledImage* image, int32_t l, float x, float y, float* r, float* g, float* b,
-                          float* a) {
+namespace {
+
+// The 8-bit RGBA five-tap lookup at level position (x, y) into out.
+OM_INLINE void Interpolate5TapRGBA8Into(const TiledImage* image, int32_t l, float x, float y, float out[4]) {
   const TapSpan sx = SpanOf(x);
   const TapSpan sy = SpanOf(y);
-  float out[4];
   if (image->tiles != nullptr && FastWindow(image, l, sx.centre, sy.centre)) {
     // The common case, read straight from one tile: row sums per channel,
     // then the row weights. Both passes stay within 32 bits (255 x 2048 x
@@ -303,6 +308,14 @@ void Interpolate5TapRGBA8(const TiledImage* image, int32_t l, float x, float y, 
     GatherWindow<int32_t, 4>(image, l, sx.centre, sy.centre, true, &window, LoadRGBA8);
     Sum8<4>(image->kernel, sx, sy, window, out);
   }
+}
+
+}  // namespace
+
+void Interpolate5TapRGBA8(const TiledImage* image, int32_t l, float x, float y, float* r, float* g, float* b,
+                          float* a) {
+  float out[4];
+  Interpolate5TapRGBA8Into(image, l, x, y, out);
   *r = out[0];
   *g = out[1];
   *b = out[2];
@@ -370,9 +383,8 @@ float LevelLookupGrey16(const TiledImage* image, int32_t level, float frac, floa
 void LevelLookupRGBA8(const TiledImage* image, int32_t level, float frac, float u, float v, float* r, float* g,
                       float* b, float* a) {
   float out[4];
-  LevelLookup<4>(image, level, frac, u, v, out, [image](int32_t l, float x, float y, float o[4]) {
-    Interpolate5TapRGBA8(image, l, x, y, &o[0], &o[1], &o[2], &o[3]);
-  });
+  LevelLookup<4>(image, level, frac, u, v, out,
+                 [image](int32_t l, float x, float y, float o[4]) { Interpolate5TapRGBA8Into(image, l, x, y, o); });
   *r = out[0];
   *g = out[1];
   *b = out[2];

@@ -160,12 +160,16 @@ bool StartTile(int32_t tileIndex, int32_t kind, const JobSpec& spec, int32_t slo
 }
 
 // Ends the slots' threads, which wait for their next tile: an empty cell
-// and a start signal each, then the join.
+// and a start signal each, all signalled before the first join so that the
+// threads wind down side by side instead of one after the other.
 void EndSlotThreads() {
   for (int32_t i = 0; i < kMaxWorkerSlots; ++i) {
     if (gSlots.thread[i] == nullptr) continue;
     gSlots.cell[i] = nullptr;
     EventSet(gSlots.start[i]);
+  }
+  for (int32_t i = 0; i < kMaxWorkerSlots; ++i) {
+    if (gSlots.thread[i] == nullptr) continue;
     ThreadJoin(gSlots.thread[i]);
     gSlots.thread[i] = nullptr;
   }
