@@ -30,6 +30,8 @@ net reads back through the matching input as the same sphere.
 import math
 import sys
 
+from net_tables_emit import emit_doubles, emit_list, emit_map
+
 PHI = (1.0 + math.sqrt(5.0)) / 2.0
 
 
@@ -1630,31 +1632,6 @@ def paperlock():
     # The table's x is -u (the net mirrors x), y is v.
     table = [(-u, v, 0.0) for u, v in uv]
     return Net("Paperlock", table, None, f2, fit_unit_box(v2)), vmap
-
-
-def emit_doubles(name, rows, width):
-    print(f"constexpr double k{name}[{len(rows)}][{width}] = {{")
-    for r in rows:
-        print("    {" + ", ".join(f"{x:.17g}" if abs(x) > 1e-15 else "0.0" for x in r) + "},")
-    print("};")
-
-
-def emit_list(name, faces, ctype="uint16_t"):
-    entries = []
-    for f in faces:
-        entries.extend(v + 1 for v in f)
-        entries.append(0)
-    print(f"constexpr {ctype} k{name}[{len(entries)}] = {{")
-    for i in range(0, len(entries), 20):
-        print("    " + ", ".join(str(e) for e in entries[i:i + 20]) + ",")
-    print("};")
-
-
-def emit_map(name, values):
-    print(f"constexpr int16_t k{name}[{len(values)}] = {{")
-    for i in range(0, len(values), 20):
-        print("    " + ", ".join(str(e) for e in values[i:i + 20]) + ",")
-    print("};")
 
 
 def plain(p):

@@ -14,6 +14,7 @@
 #include "nets/curved_face_mappers.h"
 #include "nets/poly_net.h"
 #include "projection/sphere/projection_lut.h"
+#include "projection/sphere/test_sphere_cells.h"
 #include "render/imaging/tiled_image.h"
 
 namespace {
@@ -236,29 +237,6 @@ TEST_P(CurvedNet, HandednessOfTheFlatNets) {
     const Vec3 turn = Vec3Cross(Vec3Sub(dx, d), Vec3Sub(dy, d));
     EXPECT_GT(Vec3Dot(turn, d), 0.0) << "triangle " << t << " (face " << tri.placedFace << ")";
   }
-}
-
-// A cell of a coarse grid on the sphere: the cube face of the direction and
-// an 8 x 8 cell on it.
-int32_t SphereCell(const Vec3& d) {
-  const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
-  int32_t face;
-  double u, v;
-  if (ax >= ay && ax >= az) {
-    face = d.x > 0 ? 0 : 1;
-    u = d.y / ax;
-    v = d.z / ax;
-  } else if (ay >= az) {
-    face = d.y > 0 ? 2 : 3;
-    u = d.x / ay;
-    v = d.z / ay;
-  } else {
-    face = d.z > 0 ? 4 : 5;
-    u = d.x / az;
-    v = d.y / az;
-  }
-  const auto cell = [](double s) { return std::min(7, static_cast<int32_t>((s + 1.0) * 4.0)); };
-  return face * 64 + cell(u) * 8 + cell(v);
 }
 
 // The directions of a fine grid of page points over the net's extents.

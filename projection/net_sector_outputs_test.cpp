@@ -17,6 +17,7 @@
 #include "projection/output_test_support.h"
 #include "projection/sector_mapping.h"
 #include "projection/sphere/projection_lut.h"
+#include "projection/sphere/test_sphere_cells.h"
 #include "render/imaging/tiled_image.h"
 
 namespace {
@@ -89,27 +90,6 @@ struct SectorOutput {
   double Right() const { return layout.canvas[2] * 0.001 - 0.5; }
   double Bottom() const { return layout.canvas[3] * 0.001 - 0.5; }
 };
-
-int32_t SphereCell(const Vec3& d) {
-  const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
-  int32_t face;
-  double u, v;
-  if (ax >= ay && ax >= az) {
-    face = d.x > 0 ? 0 : 1;
-    u = d.y / ax;
-    v = d.z / ax;
-  } else if (ay >= az) {
-    face = d.y > 0 ? 2 : 3;
-    u = d.x / ay;
-    v = d.z / ay;
-  } else {
-    face = d.z > 0 ? 4 : 5;
-    u = d.x / az;
-    v = d.y / az;
-  }
-  const auto cell = [](double s) { return std::min(7, static_cast<int32_t>((s + 1.0) * 4.0)); };
-  return face * 64 + cell(u) * 8 + cell(v);
-}
 
 class NetSectorOutput : public testing::TestWithParam<SectorCase> {};
 
