@@ -76,7 +76,10 @@ struct SectorOutput {
     InitGeomList(&lookup.sweep);
     BuildFaceSweep(net.get(), -2.0f, 2.0f, -1, 0.0f, &lookup, -2.0f, 2.0f, 0);
   }
-  ~SectorOutput() { FreeFaceSweeps(&lookup, nullptr); }
+  ~SectorOutput() {
+    FreeFaceSweeps(&lookup, nullptr);
+    FreeNetArrays(net.get(), nullptr);
+  }
 
   // The direction at the frame point (x, y), or false outside.
   bool Map(double x, double y, Vec3& d) {
@@ -204,9 +207,11 @@ TEST_P(NetSectorOutput, HandednessOfTheOtherLobedOutputs) {
   int32_t checked = 0;
   for (int32_t j = 1; j < 20; ++j)
     for (int32_t i = 1; i < 20; ++i) {
+      const double x = s.Left() + (s.Right() - s.Left()) * i / 20, y = s.Top() + (s.Bottom() - s.Top()) * j / 20;
+      // The sectors meet at the centre, where the power has no derivative.
+      if (std::hypot(x, y) < 1e-3) continue;
       double sign;
-      if (!turnAt(s, s.Left() + (s.Right() - s.Left()) * i / 20, s.Top() + (s.Bottom() - s.Top()) * j / 20, sign))
-        continue;
+      if (!turnAt(s, x, y, sign)) continue;
       if (std::fabs(sign) < 1e-14) continue;
       EXPECT_EQ(sign > 0, reference > 0) << "at " << i << ", " << j;
       ++checked;
