@@ -5,7 +5,8 @@
 
 void GetShapeDescriptor(int32_t projection, ShapeDescriptor* descriptor) {
   *descriptor = OutputRowOf(projection).net;
-  // A sector layout that names a net shape decides the shape and its mode.
+  // A sector layout that names a net shape decides the shape and its mode;
+  // the row keeps its own layout angle.
   SectorLayout layout;
   SectorLayoutFor(projection, layout);
   if (layout.netShape != -1)
