@@ -29,21 +29,15 @@ char gMessage[640];
 ExportProgressWindow gWindow = {};
 int16_t gJobResult = kExportOk;
 
-int16_t Fail(int16_t code, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(gMessage, sizeof gMessage, format, args);
-  va_end(args);
-  return code;
-}
-
 int16_t CannotWrite(const PathRecord* path) {
-  return Fail(kFileOpenFailed,
-              "cannot write %s: its folder is missing or cannot be written, or the name is not a file's", path->path);
+  return ReportExportFailure(
+      kFileOpenFailed, "cannot write %s: its folder is missing or cannot be written, or the name is not a file's",
+      path->path);
 }
 
 int16_t WriteFailed(const PathRecord* path) {
-  return Fail(kFileWriteFailed, "writing %s failed (is the disk full?); nothing was written", path->path);
+  return ReportExportFailure(kFileWriteFailed, "writing %s failed (is the disk full?); nothing was written",
+                             path->path);
 }
 
 bool Cancelled(const uint8_t* cancel) { return cancel != nullptr && *cancel != 0; }
@@ -56,8 +50,8 @@ bool KindAvailable(const ParameterRecord* params) {
     case kExportKindPolyhedronFaces:
     case kExportKindFaceMap:
       if (HasExportableNet(params->output)) return true;
-      Fail(kExportUnavailable, "the output projection \"%s\" has no polyhedron faces to export",
-           OutputProjectionName(params->output));
+      ReportExportFailure(kExportUnavailable, "the output projection \"%s\" has no polyhedron faces to export",
+                          OutputProjectionName(params->output));
       return false;
     default:
       return true;
@@ -68,7 +62,7 @@ bool KindAvailable(const ParameterRecord* params) {
 // it; an export may come first).
 bool SourceReady(EngineState* engine) {
   if (EnsureSourceImage(engine)) return true;
-  Fail(kExportNoImage, "the image could not be read for the export");
+  ReportExportFailure(kExportNoImage, "the image could not be read for the export");
   return false;
 }
 
@@ -85,8 +79,8 @@ void ZeroImage(TiledImage* image) {
 bool CreateExportImage(EngineState* engine, TiledImage* image, int32_t width, int32_t height, int32_t pixelType) {
   ImageInit(image, engine, HostBufferProcs());
   if (!ImageCreateUnpadded(image, width, height, pixelType, kWrapClamp)) {
-    Fail(kExportNoImage, "not enough memory for an export image of %d x %d pixels", static_cast<int>(width),
-         static_cast<int>(height));
+    ReportExportFailure(kExportNoImage, "not enough memory for an export image of %d x %d pixels",
+                        static_cast<int>(width), static_cast<int>(height));
     return false;
   }
   ZeroImage(image);
@@ -166,13 +160,13 @@ int16_t WritePsdFile(EngineState* engine, ParameterRecord* params, ExportFile* f
   int16_t result = kExportOk;
   char why[256];
   if (!PsdFitsFormat(doc, why, sizeof why)) {
-    result = Fail(kExportTooLarge, "%s cannot be written: %s", file->target.path, why);
+    result = ReportExportFailure(kExportTooLarge, "%s cannot be written: %s", file->target.path, why);
   } else if (!CreateExportImage(engine, image, layout->width, layout->height, PixelTypeOfDepth(layout->depthCode))) {
     result = kExportNoImage;
   } else {
     result = WritePsd(doc, file->file);
     if (result == kFileWriteFailed) WriteFailed(&file->target);
-    if (result == kPsdCancelled) result = Fail(kExportBusyOrCancelled, "the export was cancelled");
+    if (result == kPsdCancelled) result = ReportExportFailure(kExportBusyOrCancelled, "the export was cancelled");
   }
   ImageRelease(image);
   MetaBlockFree(&iptc.block, false);
@@ -193,8 +187,9 @@ int16_t WriteCubeMap(EngineState* engine, ParameterRecord* params, const PathRec
     PathRecord facePath;
     MakeNumberedPath(path, &facePath, 0, 0, nullptr, 0, LayerName(face, layout), false);
     if (facePath.path[0] == '\0') {
-      result = Fail(kFileOpenFailed, "the name of the cube face of %s would be longer than %d characters",
-                    path->path, static_cast<int>(kPathCapacity - 1));
+      result = ReportExportFailure(kFileOpenFailed,
+                                   "the name of the cube face of %s would be longer than %d characters", path->path,
+                                   static_cast<int>(kPathCapacity - 1));
       break;
     }
     if (OpenExportFile(&facePath, &files[opened]) != kFileOk) {
@@ -203,7 +198,8 @@ int16_t WriteCubeMap(EngineState* engine, ParameterRecord* params, const PathRec
     }
     result = WritePsdFile(engine, params, &files[opened++], cancel, layout);
   }
-  if (result == kExportOk && Cancelled(cancel)) result = Fail(kExportBusyOrCancelled, "the export was cancelled");
+  if (result == kExportOk && Cancelled(cancel))
+    result = ReportExportFailure(kExportBusyOrCancelled, "the export was cancelled");
   for (int32_t i = 0; i < opened; ++i) {
     if (result != kExportOk)
       DiscardExportFile(&files[i]);
@@ -218,7 +214,8 @@ int16_t WriteOneDocument(EngineState* engine, ParameterRecord* params, const Pat
   ExportFile file;
   if (OpenExportFile(path, &file) != kFileOk) return CannotWrite(path);
   int16_t result = WritePsdFile(engine, params, &file, cancel, layout);
-  if (result == kExportOk && Cancelled(cancel)) result = Fail(kExportBusyOrCancelled, "the export was cancelled");
+  if (result == kExportOk && Cancelled(cancel))
+    result = ReportExportFailure(kExportBusyOrCancelled, "the export was cancelled");
   if (result != kExportOk) {
     DiscardExportFile(&file);
     return result;
@@ -233,8 +230,8 @@ int16_t WriteSpherePlan(EngineState* engine, ParameterRecord* params, const Path
                         ExportLayout* layout) {
   int16_t result = kExportOk;
   if (!BuildBrickModelOfSettings(engine, &layout->brick)) {
-    result = Fail(kExportNoImage, "the brick sphere of %d layers could not be built (not enough memory)",
-                  static_cast<int>(layout->layers));
+    result = ReportExportFailure(kExportNoImage, "the brick sphere of %d layers could not be built (not enough memory)",
+                                 static_cast<int>(layout->layers));
   } else {
     result = WriteOneDocument(engine, params, path, cancel, layout);
     Workspace* ws = engine->workspace;
@@ -282,9 +279,9 @@ int16_t RunExportWithProgress(EngineState* engine, ParameterRecord* params, cons
   gMessage[0] = '\0';
   if (cancelOut != nullptr) *cancelOut = 0;
   if (gWindow.isOpen != nullptr && gWindow.isOpen())
-    return Fail(kExportBusyOrCancelled, "an export is running already");
+    return ReportExportFailure(kExportBusyOrCancelled, "an export is running already");
   if (engine == nullptr || engine->workspace == nullptr || params == nullptr)
-    return Fail(kExportNoImage, "the filter has no engine to export with");
+    return ReportExportFailure(kExportNoImage, "the filter has no engine to export with");
   Workspace* ws = engine->workspace;
   ws->exportTargetPath = path;
   ws->exportJobKind = static_cast<int32_t>(jobKind);
@@ -296,7 +293,7 @@ int16_t RunExportWithProgress(EngineState* engine, ParameterRecord* params, cons
     RunPendingExportJob(engine, params);
   if (ws->exportCancel != 0) {
     if (cancelOut != nullptr) *cancelOut = 1;
-    return Fail(kExportBusyOrCancelled, "the export was cancelled");
+    return ReportExportFailure(kExportBusyOrCancelled, "the export was cancelled");
   }
   return gJobResult;
 }
@@ -311,7 +308,8 @@ int16_t RunPendingExportJob(EngineState* engine, ParameterRecord* params) {
       gJobResult = ExportFlatImageFile(engine, params, ws->exportTargetPath, &ws->exportCancel);
       break;
     default:
-      gJobResult = Fail(kExportUnavailable, "no export job of kind %d", static_cast<int>(ws->exportJobKind));
+      gJobResult =
+          ReportExportFailure(kExportUnavailable, "no export job of kind %d", static_cast<int>(ws->exportJobKind));
       break;
   }
   return gJobResult;
@@ -319,7 +317,8 @@ int16_t RunPendingExportJob(EngineState* engine, ParameterRecord* params) {
 
 int16_t ExportLayeredPsd(EngineState* engine, ParameterRecord* params, const PathRecord* path, const uint8_t* cancel) {
   gMessage[0] = '\0';
-  if (path == nullptr || path->path[0] == '\0') return Fail(kFileOpenFailed, "no file was named for the export");
+  if (path == nullptr || path->path[0] == '\0')
+    return ReportExportFailure(kFileOpenFailed, "no file was named for the export");
   if (!KindAvailable(params)) return kExportUnavailable;
   if (!SourceReady(engine)) return kExportNoImage;
   JobFrame frame;
@@ -328,9 +327,10 @@ int16_t ExportLayeredPsd(EngineState* engine, ParameterRecord* params, const Pat
   int16_t result = kExportOk;
   if (!ComputeExportLayout(engine, params, &layout)) {
     if (params->exportKind == kExportKindPolyhedronFaces)
-      result = Fail(kExportUnavailable, "the output's net has no face to export");
+      result = ReportExportFailure(kExportUnavailable, "the output's net has no face to export");
     else
-      result = Fail(kExportUnavailable, "no layout for exports of kind %d", static_cast<int>(params->exportKind));
+      result = ReportExportFailure(kExportUnavailable, "no layout for exports of kind %d",
+                                   static_cast<int>(params->exportKind));
   } else {
     engine->exportLayersTotal = static_cast<uint32_t>(layout.layers);
     engine->exportLayersDone = 0;
@@ -348,7 +348,8 @@ int16_t ExportLayeredPsd(EngineState* engine, ParameterRecord* params, const Pat
 int16_t ExportFlatImageFile(EngineState* engine, ParameterRecord* params, const PathRecord* path,
                             const uint8_t* cancel) {
   gMessage[0] = '\0';
-  if (path == nullptr || path->path[0] == '\0') return Fail(kFileOpenFailed, "no file was named for the export");
+  if (path == nullptr || path->path[0] == '\0')
+    return ReportExportFailure(kFileOpenFailed, "no file was named for the export");
   if (!KindAvailable(params)) return kExportUnavailable;
   if (!SourceReady(engine)) return kExportNoImage;
   JobFrame frame;
@@ -358,10 +359,11 @@ int16_t ExportFlatImageFile(EngineState* engine, ParameterRecord* params, const 
   ExportFile file = {};
   TiledImage* image = &engine->workspace->internalImage;
   if (!ComputeExportLayout(engine, params, &layout)) {
-    result = Fail(kExportUnavailable, "no layout for exports of kind %d", static_cast<int>(params->exportKind));
+    result = ReportExportFailure(kExportUnavailable, "no layout for exports of kind %d",
+                                 static_cast<int>(params->exportKind));
   } else if (!JpegHolds(layout.width, layout.height)) {
-    result = Fail(kExportTooLarge, "%s cannot be written: a JPEG file of %d x %d pixels is too large", path->path,
-                  static_cast<int>(layout.width), static_cast<int>(layout.height));
+    result = ReportExportFailure(kExportTooLarge, "%s cannot be written: a JPEG file of %d x %d pixels is too large",
+                                 path->path, static_cast<int>(layout.width), static_cast<int>(layout.height));
   } else if (OpenExportFile(path, &file) != kFileOk) {
     result = CannotWrite(path);
   } else {
@@ -386,7 +388,8 @@ int16_t ExportFlatImageFile(EngineState* engine, ParameterRecord* params, const 
       engine->exportLayersDone = 1;
     }
     ImageRelease(image);
-    if (result == kExportOk && Cancelled(cancel)) result = Fail(kExportBusyOrCancelled, "the export was cancelled");
+    if (result == kExportOk && Cancelled(cancel))
+      result = ReportExportFailure(kExportBusyOrCancelled, "the export was cancelled");
     if (result == kExportOk)
       result = PublishExportFile(&file) == kFileOk ? kExportOk : WriteFailed(path);
     else
