@@ -10,6 +10,7 @@
 #include "frame/parameter_record.h"
 #include "frame/plugin_state.h"
 #include "platform/float_convert.h"
+#include "platform/force_inline.h"
 #include "projection/mapped_point.h"
 #include "render/imaging/blend_modes.h"
 #include "render/imaging/pixel_access.h"
@@ -18,9 +19,8 @@
 
 namespace {
 
-// The steps of the pixel loop are inlined into it whatever the compiler's
-// budget: the loop is instantiated for every sample type and output mode.
-#define OM_INLINE [[gnu::always_inline]] inline
+// The steps of the pixel loop are inlined into it (OM_INLINE): the loop is
+// instantiated for every sample type and output mode.
 
 // An integer sample of a colour channel in 0..1. Rounded to the nearest: the
 // blend quantises to 1/32768 first, so truncation would take one unit off

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/float_convert.h"
+#include "platform/force_inline.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,9 +12,8 @@
 
 namespace {
 
-// The steps of the 8-bit lookup are inlined into it whatever the compiler's
-// budget: a blended anisotropic sample runs them up to 16 times a pixel.
-#define OM_INLINE [[gnu::always_inline]] inline
+// The steps of the 8-bit lookup are inlined into it (OM_INLINE): a blended
+// anisotropic sample runs them up to 16 times a pixel.
 
 // The pixel whose area holds a position and the kernel phase within it.
 struct TapSpan {
