@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "export/codec/jpeg_codec.h"
-#include "export/codec/test_outside_tools.h"
+#include "platform/test_outside_tools.h"
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"
 #include "frame/parameter_record.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "export/codec/test_outside_tools.h"
+#include "platform/test_outside_tools.h"
 
 // What psd-tools found in a document.
 struct PsdProbe {

@@ -15,7 +15,7 @@
 #include "export/codec/maker.h"
 #include "export/codec/metadata.h"
 #include "export/codec/test_jpeg_stream.h"
-#include "export/codec/test_outside_tools.h"
+#include "platform/test_outside_tools.h"
 #include "export/codec/utc_clock.h"
 #include "frame/engine_state.h"
 #include "frame/filter_record.h"

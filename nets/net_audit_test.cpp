@@ -23,6 +23,7 @@
 
 #include "nets/poly_net.h"
 #include "platform/test_folder.h"
+#include "platform/test_outside_tools.h"
 
 namespace {
 
@@ -255,10 +256,7 @@ TEST_P(NetAudit, TheSolidIsClosed) {
 TEST_P(NetAudit, AdmeshFindsOneSoundPart) {
   const AuditCase& c = Case();
   if (!c.bound) GTEST_SKIP() << c.name << " has no 3D faces of its own";
-#ifdef _WIN32
-  GTEST_SKIP() << "admesh is not available on this platform";
-#else
-  if (std::system("command -v admesh >/dev/null 2>&1") != 0) GTEST_SKIP() << "admesh not installed";
+  SKIP_WITHOUT_TOOL("admesh");
   auto net = Build(c.shape, kNetModeSolid);
   const std::filesystem::path path = std::filesystem::path(TestFolder()) / (std::to_string(c.shape) + ".stl");
   {
@@ -279,26 +277,16 @@ TEST_P(NetAudit, AdmeshFindsOneSoundPart) {
     }
     stl << "endsolid net\n";
   }
-  FILE* pipe = popen(("admesh '" + path.string() + "' 2>&1").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string report;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) report += buffer;
-  pclose(pipe);
-  auto number = [&](const std::string& label) {
-    const size_t at = report.find(label);
-    if (at == std::string::npos) return -1.0;
-    return std::atof(report.c_str() + report.find(':', at) + 1);
-  };
-  EXPECT_EQ(number("Number of parts"), 1.0) << report;
-  EXPECT_EQ(number("Degenerate facets"), 0.0) << report;
-  EXPECT_EQ(number("Facets reversed"), 0.0) << report;
-  EXPECT_EQ(number("Backwards edges"), 0.0) << report;
+  // Both of its streams, so that its warnings are read too.
+  const std::string report = RunOutsideTool("(admesh '" + path.string() + "' 2>&1)");
+  EXPECT_EQ(OutsideToolValue(report, "Number of parts"), 1.0) << report;
+  EXPECT_EQ(OutsideToolValue(report, "Degenerate facets"), 0.0) << report;
+  EXPECT_EQ(OutsideToolValue(report, "Facets reversed"), 0.0) << report;
+  EXPECT_EQ(OutsideToolValue(report, "Backwards edges"), 0.0) << report;
   EXPECT_EQ(report.find("Reversing all facets"), std::string::npos) << report;
   if (!c.flat) {
-    EXPECT_GT(number("Volume"), 0.0) << report;
+    EXPECT_GT(OutsideToolValue(report, "Volume"), 0.0) << report;
   }
-#endif
 }
 
 // Every placed face is the solid's face laid flat: its edges and its area

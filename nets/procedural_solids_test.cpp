@@ -24,6 +24,7 @@
 #include "nets/geodesic.h"
 #include "nets/procedural_test_support.h"
 #include "platform/test_folder.h"
+#include "platform/test_outside_tools.h"
 
 namespace {
 
@@ -463,10 +464,7 @@ TEST(Tattoo, CurveVerticesAndAnchors) {
 // admesh reads a few closed solids as one sound part with a positive
 // volume.
 TEST(ProceduralSolids, AdmeshFindsOneSoundPart) {
-#ifdef _WIN32
-  GTEST_SKIP() << "admesh is not available on this platform";
-#else
-  if (std::system("command -v admesh >/dev/null 2>&1") != 0) GTEST_SKIP() << "admesh not installed";
+  SKIP_WITHOUT_TOOL("admesh");
   for (int32_t shape : {76, 80, 81, 88, 101, 111, 147}) {
     SCOPED_TRACE(shape);
     auto owner = BuildProceduralShape(shape);
@@ -488,24 +486,14 @@ TEST(ProceduralSolids, AdmeshFindsOneSoundPart) {
       }
       stl << "endsolid net\n";
     }
-    FILE* pipe = popen(("admesh '" + path.string() + "' 2>&1").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string report;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) report += buffer;
-    pclose(pipe);
-    const auto number = [&](const std::string& label) {
-      const size_t at = report.find(label);
-      if (at == std::string::npos) return -1.0;
-      return std::atof(report.c_str() + report.find(':', at) + 1);
-    };
-    EXPECT_EQ(number("Number of parts"), 1.0) << report;
-    EXPECT_EQ(number("Facets reversed"), 0.0) << report;
-    EXPECT_EQ(number("Backwards edges"), 0.0) << report;
+    // Both of its streams, so that its warnings are read too.
+    const std::string report = RunOutsideTool("(admesh '" + path.string() + "' 2>&1)");
+    EXPECT_EQ(OutsideToolValue(report, "Number of parts"), 1.0) << report;
+    EXPECT_EQ(OutsideToolValue(report, "Facets reversed"), 0.0) << report;
+    EXPECT_EQ(OutsideToolValue(report, "Backwards edges"), 0.0) << report;
     EXPECT_EQ(report.find("Reversing all facets"), std::string::npos) << report;
-    EXPECT_GT(number("Volume"), 0.0) << report;
+    EXPECT_GT(OutsideToolValue(report, "Volume"), 0.0) << report;
   }
-#endif
 }
 
 // The tab triangles of a companion's net are copied to the same page

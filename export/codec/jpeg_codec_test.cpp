@@ -17,7 +17,7 @@
 #include "export/codec/maker.h"
 #include "export/codec/metadata.h"
 #include "export/codec/test_jpeg_stream.h"
-#include "export/codec/test_outside_tools.h"
+#include "platform/test_outside_tools.h"
 #include "platform/test_folder.h"
 #include "render/imaging/pixel_access.h"
 #include "render/imaging/test_image.h"

@@ -21,7 +21,7 @@
 #include "dialog/dialog_script.h"
 #include "dialog/option_dialogs.h"
 #include "dialog/main_dialog.h"
-#include "export/codec/test_outside_tools.h"
+#include "platform/test_outside_tools.h"
 #include "export/test_psd_tools.h"
 #include "frame/entry/dialog_run_test_support.h"
 #include "frame/entry/plugin_main.h"
@@ -47,19 +47,6 @@ std::vector<std::string> Lines(const std::string& text, const std::string& lead 
   for (std::string line; std::getline(in, line);)
     if (line.rfind(lead, 0) == 0) lines.push_back(line);
   return lines;
-}
-
-// The number after the label's last place (and a colon or an equals sign)
-// in a tool's report, where the results follow the file's name; not a
-// number when the label is missing.
-double ReportValue(const std::string& report, const std::string& label) {
-  size_t at = report.rfind(label);
-  if (at == std::string::npos) return NAN;
-  at += label.size();
-  while (at < report.size() && (report[at] == ' ' || report[at] == ':' || report[at] == '=')) ++at;
-  char* end = nullptr;
-  const double value = std::strtod(report.c_str() + at, &end);
-  return end == report.c_str() + at ? NAN : value;
 }
 
 // A count of assimp's summary ("Meshes:   1"); -1 when it is missing.
@@ -167,13 +154,13 @@ TEST_F(GeometryExports, TheStlOfEachClosedSolidIsOneSoundPartOfItsVolumeFromTheO
     ASSERT_EQ(exitCode, 0) << report;
     const std::string title = solid.title != nullptr ? solid.title : solid.name;
     EXPECT_NE(report.find("solid " + title + " from Orbimap"), std::string::npos) << report;
-    EXPECT_EQ(ReportValue(report, "Number of parts"), 1.0) << report;
-    EXPECT_EQ(ReportValue(report, "Backwards edges"), 0.0) << report;
-    EXPECT_EQ(ReportValue(report, "Normals fixed"), 0.0) << report;
-    EXPECT_EQ(ReportValue(report, "Facets reversed"), 0.0) << report;
-    EXPECT_EQ(ReportValue(report, "Total disconnected facets"), 0.0) << report;
-    EXPECT_NEAR(ReportValue(report, "Volume"), solid.volume(radius), 1e-4 * solid.volume(radius)) << report;
-    for (const char* axis : {"Min X", "Min Y", "Min Z"}) EXPECT_EQ(ReportValue(report, axis), 0.0) << axis;
+    EXPECT_EQ(OutsideToolValue(report, "Number of parts"), 1.0) << report;
+    EXPECT_EQ(OutsideToolValue(report, "Backwards edges"), 0.0) << report;
+    EXPECT_EQ(OutsideToolValue(report, "Normals fixed"), 0.0) << report;
+    EXPECT_EQ(OutsideToolValue(report, "Facets reversed"), 0.0) << report;
+    EXPECT_EQ(OutsideToolValue(report, "Total disconnected facets"), 0.0) << report;
+    EXPECT_NEAR(OutsideToolValue(report, "Volume"), solid.volume(radius), 1e-4 * solid.volume(radius)) << report;
+    for (const char* axis : {"Min X", "Min Y", "Min Z"}) EXPECT_EQ(OutsideToolValue(report, axis), 0.0) << axis;
   }
 }
 

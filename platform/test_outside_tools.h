@@ -1,11 +1,12 @@
-// Tests only: outside readers of written JPEG files (jpeginfo, exiv2,
-// exiftool, ImageMagick's identify), run as programs and never linked. A
-// test that needs a tool skips when the tool is not installed; the Windows
-// run under wine has none of them.
+// Tests only: outside tools that check written files (jpeginfo, exiv2,
+// exiftool, ImageMagick, admesh, assimp, tidy, ...), run as programs and
+// never linked. A test that needs a tool skips when the tool is not
+// installed; the Windows run under wine has none of them.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +52,19 @@ inline std::string RunOutsideTool(const std::string& command, int* exitCode = nu
   if (exitCode != nullptr) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
   return out;
+}
+
+// The number after the label's last place (and a colon or an equals sign)
+// in a tool's report, where the results follow the file's name; not a
+// number when the label is missing.
+inline double OutsideToolValue(const std::string& report, const std::string& label) {
+  size_t at = report.rfind(label);
+  if (at == std::string::npos) return NAN;
+  at += label.size();
+  while (at < report.size() && (report[at] == ' ' || report[at] == ':' || report[at] == '=')) ++at;
+  char* end = nullptr;
+  const double value = std::strtod(report.c_str() + at, &end);
+  return end == report.c_str() + at ? NAN : value;
 }
 
 inline void WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes) {
