@@ -83,13 +83,7 @@ TEST_F(DialogScript, CommandsThatCannotBePlayedFailTheRun) {
       {{"--dialog", "press:2"}, 130, "cancelled"},
       {{"--dialog", "press:94:left"}, 1, ":right or :ctrl"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.back());
-    const Outcome o = Run("failed.png", c.args);
-    EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
-    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
-    EXPECT_FALSE(fs::exists(folder_ + "/failed.png"));
-  }
+  for (const auto& c : cases) ExpectFailedRun(c.args, c.exitCode, c.says);
 }
 
 // --save-settings presses the save button and answers its file dialog: the
@@ -129,13 +123,7 @@ TEST_F(DialogScript, FilesThatAnswerNoFileDialogOrCannotBeWrittenFailTheRun) {
       {{"--dialog", "press:35=" + NativePath(folder_ + "/in.png")}, 6, "no settings file"},
       {{"--dialog", "press:74=" + NativePath(folder_ + "/x.k7k")}, 1, "opens no file dialog"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.back());
-    const Outcome o = Run("failed.png", c.args);
-    EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
-    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
-    EXPECT_FALSE(fs::exists(folder_ + "/failed.png"));
-  }
+  for (const auto& c : cases) ExpectFailedRun(c.args, c.exitCode, c.says);
   EXPECT_FALSE(fs::exists(folder_ + "/missing"));
 }
 

@@ -95,13 +95,7 @@ TEST_F(ExportOption, AnExportThatFailsFailsTheRunWithItsReason) {
       {{"--export", "brick=" + NativePath(folder_ + "/b.psd")}, 1, "unknown kind brick (cube map, faces"},
       {{"--export", "cube map"}, 1, "expected KIND=FILE"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.back());
-    const Outcome o = Run("failed.png", c.args);
-    EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
-    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
-    EXPECT_FALSE(fs::exists(folder_ + "/failed.png"));
-  }
+  for (const auto& c : cases) ExpectFailedRun(c.args, c.exitCode, c.says);
   // Nothing of any export was left behind.
   for (const auto& entry : fs::directory_iterator(folder_)) {
     const std::string name = entry.path().filename().string();

@@ -193,6 +193,15 @@ class OrbimapProgramTest : public ::testing::Test {
 
   std::string File(const std::string& name) const { return NativePath(folder_ + "/" + name); }
 
+  // A run that must fail with exitCode, saying says, and leave no result.
+  void ExpectFailedRun(const std::vector<std::string>& args, int exitCode, const std::string& says) {
+    SCOPED_TRACE(args.back());
+    const Outcome o = Run("failed.png", args);
+    EXPECT_EQ(o.exitCode, exitCode) << o.err;
+    EXPECT_NE(o.err.find(says), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/failed.png"));
+  }
+
   std::string folder_;
   std::string input_;
   std::string previousTemp_;
