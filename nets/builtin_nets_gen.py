@@ -1054,24 +1054,6 @@ class Binding:
                 return True
         return False
 
-    def piece_seeds(self, step):
-        """Placed faces 0, step, 2 step, ... each bound to the 3D face of the
-        same index at offset 0, and the binding spread from each."""
-        for q in range(0, len(self.f2), step):
-            self.bind(q, 0, q, 0)
-            self.propagate(q)
-
-    def regular_pentagon_seeds(self):
-        """Placed faces 5, 16, 27, ... each bound to the next equiangular
-        pentagon of the 3D list, and the binding spread from each."""
-        taken = set()
-        for q in range(5, len(self.f2), 11):
-            s = next(s for s in range(len(self.f3)) if s not in taken and len(self.f3[s]) == 5 and
-                     all(abs(self.a3[s][i] - self.a3[s][(i + 1) % 5]) < 0.0025 for i in range(5)))
-            taken.add(s)
-            self.bind(q, 0, s, 0)
-            self.propagate(q)
-
 
 # ---- One-piece nets of convex solids ---------------------------------------
 def one_piece_net(name, vertices, faces, shape, table_of, tries=120):
